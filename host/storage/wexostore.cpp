@@ -1,23 +1,82 @@
 #include "storage/wexostore.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
-#include <QSqlError>
 #include <QStandardPaths>
-#include <QUrl>
-#include <QUuid>
+
+#include "framework/qvnframework.h"
 
 namespace {
 TWexoStore *gCurrent = nullptr;
 
-QString Describe(const QSqlError &e) {
-  QString text = e.databaseText().trimmed();
-  if (text.isEmpty())
-    text = e.text().trimmed();
-  return text;
+int gBatchDepth = 0;
+int gBatchParts = 0;
+int gBatchGeneration = 0;
+
+// Statements that change what a read batch may have brought.
+bool ChangesData(const QString &sql) {
+  const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+  return head == QLatin1String("INSERT") || head == QLatin1String("UPDATE") || head == QLatin1String("DELETE") ||
+         head == QLatin1String("REPLACE") || head == QLatin1String("DROP") || head == QLatin1String("CREATE") ||
+         head == QLatin1String("ALTER");
+}
+
+// Everything one read may bring, as one statement: each part is switched on by
+// a bit of its own parameter, so the same prepared statement serves every read.
+// Columns: part, three texts, four numbers.
+const QString &SnapshotSql() {
+  static const QString sql = QStringLiteral(
+      "SELECT 'P', name, value, '', 0, 0, 0, 0 FROM parameters WHERE (? & 1) <> 0 "
+      "UNION ALL SELECT 'S', name, value, '', 0, 0, 0, 0 FROM workstation_settings WHERE (? & 2) <> 0 AND "
+      "terminal_id = ? "
+      "UNION ALL SELECT 'F', form_id, property, CASE WHEN length(value) <= %1 THEN value ELSE '' END, length(value), "
+      "0, 0, 0 FROM form_store WHERE (? & 4) <> 0 AND index_name = ? "
+      "UNION ALL SELECT 'C', name, '', '', id, 0, 0, 0 FROM clients WHERE (? & 8) <> 0 "
+      "UNION ALL SELECT 'B', name, '', '', client_id, nr, 0, 0 FROM branches WHERE (? & 8) <> 0 "
+      "UNION ALL SELECT 'M', caption, area, '', tag, visible, position, 0 FROM menu_infos WHERE (? & 16) <> 0 AND "
+      "terminal_id = ? "
+      "UNION ALL SELECT 'R', '', '', '', tag, 0, 0, 0 FROM menu_permissions WHERE (? & 32) <> 0 AND "
+      "terminal_id IN ('*', ?) "
+      "UNION ALL SELECT 'W', kind, '', '', subkind, client_id, branch_nr, open_count FROM pending_totals WHERE "
+      "(? & 64) <> 0 AND open_count <> 0 "
+      "UNION ALL SELECT 'A', '', '', '', COALESCE(SUM(open_count), 0), 0, 0, 0 FROM pending_counts WHERE (? & 64) <> 0 "
+      "AND kind = 'WDVO' AND subkind = 0 AND due_day > ? "
+      "UNION ALL SELECT 'L', '', '', '', COUNT(*), 0, 0, 0 FROM pending_work WHERE (? & 64) <> 0 AND kind = 'WDVO' "
+      "AND done = 0 AND subkind = 0 AND due_at > ? AND due_at < ? "
+      "UNION ALL SELECT 'Q', name, operation, arguments, id, position, 0, 0 FROM quick_entries WHERE (? & 128) <> 0")
+                               .arg(TWexoStore::MaxFormValueLength);
+  return sql;
 }
 } // namespace
+
+int TWexoOpenWork::Count(const QString &kind, int subkind, int client, const QList<int> &branches) const {
+  int sum = 0;
+  for (const auto &[key, count] : Totals)
+    if (key.Kind == kind && (subkind < 0 || key.Subkind == subkind) && (client < 0 || key.Client == client) &&
+        (branches.isEmpty() || branches.contains(key.Branch)))
+      sum += count;
+  return sum;
+}
+
+// Due are all open resubmissions (those without a date among them) except the
+// ones still ahead: the days after today, and today's after `Now`.
+int TWexoOpenWork::WdvoDue() const { return Count(QStringLiteral("WDVO"), 0) - WdvoAhead - WdvoLater; }
+
+TWexoReadBatch::TWexoReadBatch(int parts) {
+  if (gBatchDepth++ == 0) {
+    ++gBatchGeneration;
+    gBatchParts = 0;
+  }
+  gBatchParts |= parts;
+}
+
+TWexoReadBatch::~TWexoReadBatch() {
+  if (--gBatchDepth == 0)
+    gBatchParts = 0;
+}
+
+bool TWexoReadBatch::Active() { return gBatchDepth > 0; }
+int TWexoReadBatch::Parts() { return gBatchParts; }
+int TWexoReadBatch::Generation() { return gBatchGeneration; }
 
 TWexoStore *TWexoStore::Current() { return gCurrent; }
 
@@ -32,178 +91,243 @@ TWexoStore *TWexoStore::Open(const QString &location) {
     where = qEnvironmentVariable("WEXO_DATABASE");
   if (where.isEmpty())
     where = DefaultLocation();
-  auto *store = new TWexoStore;
-  try {
-    store->Connect(where);
-    store->CheckReadable();
-    store->Migrate();
-  } catch (...) {
-    delete store;
-    throw;
-  }
-  gCurrent = store;
-  return store;
+  auto store = std::unique_ptr<TWexoStore>(new TWexoStore);
+  store->FConnection = std::make_unique<TWexoConnection>(where);
+  const QStringList tables = store->CheckOwnDatabase();
+  store->Migrate(tables.contains(QLatin1String("schema_version"))
+                     ? store->FConnection->ExecDirect(QStringLiteral("SELECT MAX(version) FROM schema_version"))
+                           .Rows.value(0)
+                           .value(0)
+                           .toInt()
+                     : 0);
+  gCurrent = store.get();
+  return store.release();
 }
 
 TWexoStore::~TWexoStore() {
   if (gCurrent == this)
     gCurrent = nullptr;
-  {
-    QSqlDatabase db = Db();
-    if (db.isValid())
-      db.close();
-  }
-  QSqlDatabase::removeDatabase(FConnection);
 }
 
-void TWexoStore::Connect(const QString &location) {
-  FLocation = location;
-  FConnection = QStringLiteral("wexo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-  if (location.startsWith(QLatin1String("postgresql://")) || location.startsWith(QLatin1String("postgres://"))) {
-    const QUrl url(location);
-    if (!url.isValid() || url.host().isEmpty() || url.path().size() < 2)
-      throw EWexoStoreError(QStringLiteral("Die Datenbankangabe „%1“ ist keine gültige PostgreSQL-Adresse "
-                                           "(erwartet: postgresql://benutzer:passwort@rechner:port/datenbank).")
-                                .arg(url.toDisplayString(QUrl::RemovePassword)));
-    FPostgres = true;
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), FConnection);
-    db.setHostName(url.host());
-    db.setPort(url.port(5432));
-    db.setDatabaseName(url.path().mid(1));
-    db.setUserName(url.userName());
-    db.setPassword(url.password());
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-    if (!db.open())
-      throw EWexoStoreError(QStringLiteral("Die Datenbank „%1“ kann nicht geöffnet werden: %2")
-                                .arg(url.toDisplayString(QUrl::RemovePassword), Describe(db.lastError())));
-    return;
-  }
-  QString path = location;
-  if (path.startsWith(QLatin1String("sqlite:")))
-    path = path.mid(7);
-  if (path.contains(QLatin1String("://")))
-    throw EWexoStoreError(QStringLiteral("Die Datenbankangabe „%1“ wird nicht unterstützt. Erlaubt sind ein "
-                                         "Dateipfad für SQLite oder postgresql://…")
-                              .arg(location));
-  FLocation = path;
-  const QFileInfo info(path);
-  if (path != QLatin1String(":memory:")) {
-    if (info.exists() && !info.isFile())
-      throw EWexoStoreError(QStringLiteral("Die Datenbank „%1“ ist keine Datei.").arg(path));
-    if (info.exists() && !info.isReadable())
-      throw EWexoStoreError(QStringLiteral("Die Datenbank „%1“ ist nicht lesbar.").arg(path));
-    if (!info.exists() && !QDir().mkpath(info.absolutePath()))
-      throw EWexoStoreError(
-          QStringLiteral("Das Verzeichnis der Datenbank „%1“ kann nicht angelegt werden.").arg(path));
-  }
-  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnection);
-  db.setDatabaseName(path);
-  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-  if (!db.open())
-    throw EWexoStoreError(
-        QStringLiteral("Die Datenbank „%1“ kann nicht geöffnet werden: %2").arg(path, Describe(db.lastError())));
-}
-
-// Reads before anything is written, so a damaged or foreign file stays as it is.
-void TWexoStore::CheckReadable() {
-  if (FPostgres)
-    return;
-  // Reading the schema checks the file header without scanning the whole file.
-  QSqlQuery q(Db());
-  if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) || !q.next())
-    throw EWexoStoreError(QStringLiteral("Die Datenbank „%1“ ist beschädigt oder keine Datenbank dieses Programms "
-                                         "(%2). Sie wurde nicht verändert.")
-                              .arg(FLocation, Describe(q.lastError())));
-  QSqlQuery fk(Db());
-  fk.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-}
-
-QSqlQuery TWexoStore::Exec(const QString &sql, const QVariantList &params) const {
-  QSqlQuery q(Db());
-  if (!q.prepare(sql))
-    throw EWexoStoreError(QStringLiteral("Datenbankfehler in „%1“: %2").arg(FLocation, Describe(q.lastError())));
-  // A null text would be stored as NULL; the tables keep texts, empty or not.
-  for (const QVariant &p : params)
-    q.addBindValue(p.typeId() == QMetaType::QString && p.toString().isNull() ? QVariant(QStringLiteral("")) : p);
-  if (!q.exec()) {
-    const QSqlError e = q.lastError();
-    const QString text = Describe(e);
-    if (text.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
-        text.contains(QLatin1String("busy"), Qt::CaseInsensitive))
-      throw EWexoStoreError(QStringLiteral("Die Datenbank „%1“ ist von einem anderen Arbeitsplatz gesperrt. Bitte "
-                                           "versuchen Sie es in einigen Sekunden erneut.")
-                                .arg(FLocation));
-    throw EWexoStoreError(QStringLiteral("Datenbankfehler in „%1“: %2").arg(FLocation, text));
-  }
-  return q;
-}
-
-void TWexoStore::ExecDirect(const QString &sql) const {
-  QSqlQuery q(Db());
-  if (!q.exec(sql))
-    throw EWexoStoreError(QStringLiteral("Datenbankfehler in „%1“: %2").arg(FLocation, Describe(q.lastError())));
-}
-
-QVariant TWexoStore::Scalar(const QString &sql, const QVariantList &params, const QVariant &def) const {
-  QSqlQuery q = Exec(sql, params);
-  return q.next() ? q.value(0) : def;
-}
-
-void TWexoStore::Transaction(const std::function<void()> &body) const {
-  QSqlDatabase db = Db();
-  if (!db.transaction())
-    throw EWexoStoreError(QStringLiteral("Die Datenbank „%1“ ist gesperrt oder nicht beschreibbar: %2")
-                              .arg(FLocation, Describe(db.lastError())));
+// Reads before anything is written, so a damaged, locked or foreign file stays
+// as it is: only an empty database or one of this program is taken.
+QStringList TWexoStore::CheckOwnDatabase() {
+  QStringList tables;
+  bool readOnly = FConnection->ReadOnly();
+  QString readOnlyReason;
   try {
-    body();
-  } catch (...) {
-    db.rollback();
-    throw;
+    if (IsPostgres()) {
+      TWexoRows rows = FConnection->ExecDirect(QStringLiteral(
+          "SELECT (SELECT string_agg(table_name, ',') FROM information_schema.tables WHERE table_schema = "
+          "current_schema() AND table_type = 'BASE TABLE'), current_setting('transaction_read_only'), "
+          "has_schema_privilege(current_schema(), 'CREATE'), CASE WHEN to_regclass('form_store') IS NULL THEN true "
+          "ELSE has_table_privilege('form_store', 'INSERT, UPDATE, DELETE') END"));
+      rows.next();
+      tables = rows.value(0).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+      if (rows.value(1).toString() == QLatin1String("on")) {
+        readOnly = true;
+        readOnlyReason = QStringLiteral("der Server nimmt nur Lesezugriffe an");
+      } else if (!rows.value(3).toBool() || (tables.isEmpty() && !rows.value(2).toBool())) {
+        readOnly = true;
+        readOnlyReason = QStringLiteral("der Benutzer darf nicht schreiben");
+      }
+    } else {
+      TWexoRows rows = FConnection->ExecDirect(
+          QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+      while (rows.next())
+        tables << rows.value(0).toString();
+      FConnection->ExecDirect(QStringLiteral("PRAGMA foreign_keys = ON"));
+    }
+  } catch (const EWexoDamaged &e) {
+    throw EWexoStoreError(QStringLiteral("Die Datenbank „%1“ ist beschädigt oder keine Datenbank (%2). Sie wurde "
+                                         "nicht verändert.")
+                              .arg(Location(), FConnection->State().Reason));
   }
-  if (!db.commit()) {
-    const QString text = Describe(db.lastError());
-    db.rollback();
-    throw EWexoStoreError(
-        QStringLiteral("Die Änderung konnte in „%1“ nicht gespeichert werden: %2").arg(FLocation, text));
-  }
+  if (!tables.isEmpty() && !tables.contains(QLatin1String("schema_version")))
+    throw EWexoStoreError(QStringLiteral("Die Datenbank „%1“ gehört nicht zu diesem Programm: sie enthält Tabellen, "
+                                         "aber keine Schemaversion der Artikelverwaltung. Sie wurde nicht verändert.")
+                              .arg(Location()));
+  if (readOnly && !FConnection->ReadOnly())
+    FConnection->SetReadOnly(true, readOnlyReason);
+  return tables;
 }
 
 int TWexoStore::StoredVersion() const {
-  const QStringList tables = Db().tables();
-  if (!tables.contains(QLatin1String("schema_version")))
+  const bool exists =
+      IsPostgres()
+          ? FConnection->ExecDirect(QStringLiteral("SELECT to_regclass('schema_version') IS NOT NULL")).Rows.value(0).value(0).toBool()
+          : FConnection
+                    ->ExecDirect(QStringLiteral(
+                        "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'"))
+                    .Rows.value(0)
+                    .value(0)
+                    .toInt() > 0;
+  if (!exists)
     return 0;
-  return Scalar(QStringLiteral("SELECT MAX(version) FROM schema_version"), {}, 0).toInt();
+  return FConnection->ExecDirect(QStringLiteral("SELECT MAX(version) FROM schema_version")).Rows.value(0).value(0).toInt();
 }
 
-void TWexoStore::Migrate() {
-  const int version = StoredVersion();
+TWexoRows TWexoStore::Exec(const QString &sql, const QVariantList &params) const {
+  if (ChangesData(sql))
+    Forget();
+  return FConnection->Exec(sql, params);
+}
+
+void TWexoStore::ExecDirect(const QString &sql) const {
+  if (ChangesData(sql))
+    Forget();
+  FConnection->ExecDirect(sql);
+}
+
+QVariant TWexoStore::Scalar(const QString &sql, const QVariantList &params, const QVariant &def) const {
+  TWexoRows rows = Exec(sql, params);
+  return rows.next() ? rows.value(0) : def;
+}
+
+void TWexoStore::Transaction(const std::function<void()> &body) const {
+  Forget();
+  FConnection->Transaction(body);
+}
+
+void TWexoStore::Forget() const { FBatchGeneration = -1; }
+
+QString TWexoStore::JournalAndFault(const QString &terminal, const QString &operation, const QString &arguments) const {
+  const QString at = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+  TWexoRows rows;
+  if (FConnection->ReadOnly() || FConnection->Damaged())
+    rows = FConnection->Exec(QStringLiteral("SELECT message FROM operation_faults WHERE operation = ?"), {operation});
+  else
+    rows = FConnection->Exec(QStringLiteral("INSERT INTO operation_journal (at, terminal_id, operation, arguments) "
+                                            "VALUES (?, ?, ?, ?) RETURNING (SELECT message FROM operation_faults "
+                                            "WHERE operation = ?)"),
+                             {at, terminal, operation, arguments, operation});
+  return rows.next() ? rows.value(0).toString() : QString();
+}
+
+TWexoSnapshot TWexoStore::Read(int parts) const {
+  if (TWexoReadBatch::Active() && FBatchGeneration == TWexoReadBatch::Generation() &&
+      (FBatchSnapshot.Parts & parts) == parts)
+    return FBatchSnapshot;
+  if (!TWexoReadBatch::Active())
+    return Load(parts);
+  FBatchSnapshot = Load(parts | TWexoReadBatch::Parts());
+  FBatchGeneration = TWexoReadBatch::Generation();
+  return FBatchSnapshot;
+}
+
+TWexoSnapshot TWexoStore::Load(int parts) const {
+  TWexoSnapshot s;
+  s.Parts = parts;
+  const QString terminal = QVNInfoTerminalID();
+  const QDateTime now = QDateTime::currentDateTime();
+  s.OpenWork.Now = now;
+  const QString nowText = now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+  const QString today = now.date().toString(Qt::ISODate);
+  const QString tomorrow = now.date().addDays(1).toString(Qt::ISODate);
+  TWexoRows rows = FConnection->Exec(SnapshotSql(), {parts, parts, terminal, parts, terminal, parts, parts, parts,
+                                                     terminal, parts, terminal, parts, parts, today, parts, nowText,
+                                                     tomorrow, parts});
+  QList<std::pair<int, TStoredMenuInfo>> menu;
+  QList<std::pair<std::pair<qint64, qint64>, TStoredQuickEntry>> entries;
+  while (rows.next()) {
+    const QString part = rows.value(0).toString();
+    const QString t1 = rows.value(1).toString(), t2 = rows.value(2).toString(), t3 = rows.value(3).toString();
+    const qint64 n1 = rows.value(4).toLongLong(), n2 = rows.value(5).toLongLong(), n3 = rows.value(6).toLongLong(),
+                 n4 = rows.value(7).toLongLong();
+    switch (part.isEmpty() ? ' ' : part.at(0).toLatin1()) {
+    case 'P': s.Parameters.insert(t1, t2); break;
+    case 'S': s.Settings.insert(t1, t2); break;
+    case 'F':
+      if (n1 > MaxFormValueLength)
+        s.FormStoreOversize[t1] << t2;
+      else
+        s.FormStore[t1].insert(t2, t3);
+      break;
+    case 'C': s.Clients.append({int(n1), t1}); break;
+    case 'B': s.Branches.append({int(n1), int(n2), t1}); break;
+    case 'M': menu.append({int(n3), TStoredMenuInfo{t1, t2, qint32(n1), n2 != 0}}); break;
+    case 'R': s.Forbidden.insert(qint32(n1)); break;
+    case 'W': s.OpenWork.Totals.append({TWexoOpenWork::Key{t1, int(n1), int(n2), int(n3)}, int(n4)}); break;
+    case 'A': s.OpenWork.WdvoAhead = int(n1); break;
+    case 'L': s.OpenWork.WdvoLater = int(n1); break;
+    case 'Q': entries.append({{n2, n1}, TStoredQuickEntry{n1, t1, t2, t3}}); break;
+    default: break;
+    }
+  }
+  // The union has no order of its own: menu items by position, quick entries by position and id.
+  std::stable_sort(menu.begin(), menu.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  for (const auto &m : menu)
+    s.MenuInfos << m.second;
+  std::sort(s.Clients.begin(), s.Clients.end());
+  std::sort(s.Branches.begin(), s.Branches.end());
+  std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  s.QuickEntries.reserve(entries.size());
+  for (const auto &e : entries)
+    s.QuickEntries << e.second;
+  return s;
+}
+
+void TWexoStore::Migrate(int known) {
+  const int version = known >= 0 ? known : StoredVersion();
   if (version > SchemaVersion)
     throw EWexoStoreError(QStringLiteral("Die Datenbank „%1“ hat die Schemaversion %2; dieses Programm kennt nur "
                                          "bis %3. Bitte installieren Sie eine neuere Programmversion. Die Datenbank "
                                          "wurde nicht verändert.")
-                              .arg(FLocation)
+                              .arg(Location())
                               .arg(version)
                               .arg(SchemaVersion));
   if (version == SchemaVersion)
     return;
-  const bool fresh = version == 0 && !Db().tables().contains(QLatin1String("clients"));
-  // Each step is one transaction together with its version number.
-  Transaction([&] {
-    if (version < 1)
-      MigrateTo1();
-    if (version < 2)
-      MigrateTo2();
-    if (version < 3)
-      MigrateTo3();
-    Exec(QStringLiteral("DELETE FROM schema_version"));
-    Exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"), {SchemaVersion});
-    if (fresh)
-      SeedDemoData();
-  });
+  if (FConnection->ReadOnly())
+    throw EWexoStoreError(QStringLiteral("Die Datenbank „%1“ ist schreibgeschützt (%2) und kann deshalb nicht %3 "
+                                         "werden.")
+                              .arg(Location(), FConnection->State().Reason,
+                                   version == 0 ? QStringLiteral("angelegt") : QStringLiteral("aktualisiert")));
+  // Creating, migrating and seeding happen once, whoever starts first: the
+  // others wait for the lock and then find the schema complete.
+  FConnection->SetLongRunning(true);
+  try {
+    Transaction([&] {
+      if (IsPostgres())
+        FConnection->ExecDirect(QStringLiteral("SELECT pg_advisory_xact_lock(2026120801)"));
+      const int current = StoredVersion();
+      if (current >= SchemaVersion)
+        return;
+      const bool fresh =
+          current == 0 &&
+          (IsPostgres() ? !FConnection->ExecDirect(QStringLiteral("SELECT to_regclass('clients') IS NOT NULL"))
+                               .Rows.value(0)
+                               .value(0)
+                               .toBool()
+                        : FConnection
+                                  ->ExecDirect(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
+                                                              "AND name = 'clients'"))
+                                  .Rows.value(0)
+                                  .value(0)
+                                  .toInt() == 0);
+      // Each step goes with its version number in the one transaction.
+      if (current < 1)
+        MigrateTo1();
+      if (current < 2)
+        MigrateTo2();
+      if (current < 3)
+        MigrateTo3();
+      if (current < 4)
+        MigrateTo4();
+      Exec(QStringLiteral("DELETE FROM schema_version"));
+      Exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"), {SchemaVersion});
+      if (fresh)
+        SeedDemoData();
+    });
+  } catch (...) {
+    FConnection->SetLongRunning(false);
+    throw;
+  }
+  FConnection->SetLongRunning(false);
 }
 
 void TWexoStore::MigrateTo1() {
-  const QString autoId = FPostgres ? QStringLiteral("BIGSERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+  const QString autoId = IsPostgres() ? QStringLiteral("BIGSERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
   const QStringList ddl = {
       "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)",
       "CREATE TABLE IF NOT EXISTS clients (id INTEGER PRIMARY KEY, name TEXT NOT NULL)",
@@ -254,7 +378,7 @@ void TWexoStore::KeepOpenWorkCounted(const QString &table, const QString &sqlite
       (perDay ? QStringLiteral(" AND due_day = substr(OLD.due_at, 1, 10)") : QString());
   const QString removeOld =
       QStringLiteral("UPDATE %1 SET open_count = open_count - 1 WHERE OLD.done = 0 AND %2;").arg(table, oldMatch);
-  if (FPostgres) {
+  if (IsPostgres()) {
     ExecDirect(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger AS $$ BEGIN "
                               "IF TG_OP IN ('UPDATE', 'DELETE') AND OLD.done = 0 THEN %2 END IF; "
                               "IF TG_OP IN ('INSERT', 'UPDATE') AND NEW.done = 0 THEN "
@@ -310,13 +434,50 @@ void TWexoStore::MigrateTo3() {
              "FROM pending_counts GROUP BY kind, subkind, client_id, branch_nr");
 }
 
+// Due times are compared as times: every accepted form (a date, or a date and
+// a time with "T" or a blank between, seconds and fractions optional) is
+// stored as YYYY-MM-DDTHH:MM:SS, whoever writes the row.
+void TWexoStore::MigrateTo4() {
+  if (IsPostgres()) {
+    ExecDirect(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION pending_work_due() RETURNS trigger AS $$ BEGIN "
+        "IF NEW.due_at ~ '^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?$' THEN "
+        "NEW.due_at := to_char(NEW.due_at::timestamp, 'YYYY-MM-DD\"T\"HH24:MI:SS'); END IF; "
+        "RETURN NEW; END $$ LANGUAGE plpgsql"));
+    ExecDirect(QStringLiteral("DROP TRIGGER IF EXISTS pending_work_due ON pending_work"));
+    ExecDirect(QStringLiteral("CREATE TRIGGER pending_work_due BEFORE INSERT OR UPDATE OF due_at ON pending_work "
+                              "FOR EACH ROW EXECUTE FUNCTION pending_work_due()"));
+    ExecDirect(QStringLiteral("UPDATE pending_work SET due_at = due_at WHERE due_at <> '' AND due_at !~ "
+                              "'^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}$'"));
+    // Every open window hears of a change of the open work, whoever made it.
+    ExecDirect(QStringLiteral("CREATE OR REPLACE FUNCTION pending_work_changed() RETURNS trigger AS $$ BEGIN "
+                              "PERFORM pg_notify('wexo_open_work', ''); RETURN NULL; END $$ LANGUAGE plpgsql"));
+    ExecDirect(QStringLiteral("DROP TRIGGER IF EXISTS pending_work_changed ON pending_work"));
+    ExecDirect(QStringLiteral("CREATE TRIGGER pending_work_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON "
+                              "pending_work FOR EACH STATEMENT EXECUTE FUNCTION pending_work_changed()"));
+    return;
+  }
+  // SQLite cannot change the row a trigger is about to write; it corrects it
+  // right after (the counters keep their day, which both forms share).
+  const QString norm = QStringLiteral("strftime('%Y-%m-%dT%H:%M:%S', %1)");
+  const QString needs = QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND %2 IS NOT NULL AND "
+                                       "%2 <> %1");
+  const QString newNeeds = needs.arg(QStringLiteral("NEW.due_at"), norm.arg(QStringLiteral("NEW.due_at")));
+  const QString fix = QStringLiteral("UPDATE pending_work SET due_at = %1 WHERE id = NEW.id;")
+                          .arg(norm.arg(QStringLiteral("NEW.due_at")));
+  ExecDirect(QStringLiteral("CREATE TRIGGER IF NOT EXISTS pending_work_due_ai AFTER INSERT ON pending_work WHEN %1 "
+                            "BEGIN %2 END")
+                 .arg(newNeeds, fix));
+  ExecDirect(QStringLiteral("CREATE TRIGGER IF NOT EXISTS pending_work_due_au AFTER UPDATE OF due_at ON pending_work "
+                            "WHEN %1 BEGIN %2 END")
+                 .arg(newNeeds, fix));
+  ExecDirect(QStringLiteral("UPDATE pending_work SET due_at = %1 WHERE %2")
+                 .arg(norm.arg(QStringLiteral("due_at")),
+                      needs.arg(QStringLiteral("due_at"), norm.arg(QStringLiteral("due_at")))));
+}
+
 int TWexoStore::OpenWorkCount(const QString &kind, int subkind) const {
-  if (subkind < 0)
-    return Scalar(QStringLiteral("SELECT COALESCE(SUM(open_count), 0) FROM pending_totals WHERE kind = ?"), {kind}, 0)
-        .toInt();
-  return Scalar(QStringLiteral("SELECT COALESCE(SUM(open_count), 0) FROM pending_totals WHERE kind = ? AND subkind = ?"),
-                {kind, subkind}, 0)
-      .toInt();
+  return Read(wpOpenWork).OpenWork.Count(kind, subkind);
 }
 
 void TWexoStore::SeedDemoData() {

@@ -1,0 +1,670 @@
+#include "storage/wexoconnection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QUuid>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <libpq-fe.h>
+#include <mutex>
+#include <sys/socket.h>
+#include <thread>
+
+namespace {
+// Pauses between attempts to reach a lost server: growing, never a busy loop.
+constexpr int kRetrySeconds[] = {1, 2, 4, 8, 15, 30};
+
+QString Describe(const QSqlError &e) {
+  QString text = e.databaseText().trimmed();
+  if (text.isEmpty())
+    text = e.driverText().trimmed();
+  if (text.isEmpty() && !e.nativeErrorCode().isEmpty())
+    text = QStringLiteral("Fehlercode %1").arg(e.nativeErrorCode());
+  if (text.isEmpty())
+    text = QStringLiteral("der Datenbanktreiber nennt keinen Grund");
+  // One line: the driver's texts carry line breaks and tabs.
+  return text.simplified();
+}
+
+// The socket of a PostgreSQL connection, or -1.
+int SocketOf(const QSqlDatabase &db) {
+  if (!db.isOpen() || !db.driver())
+    return -1;
+  const QVariant handle = db.driver()->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    return -1;
+  PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+  return connection ? PQsocket(connection) : -1;
+}
+
+// Connection options a PostgreSQL address may carry in its query (?sslmode=require).
+bool IsSafeOption(const QString &key, const QString &value) {
+  static const QRegularExpression keyRule(QStringLiteral("^[a-z_]{1,40}$"));
+  static const QRegularExpression valueRule(QStringLiteral("^[A-Za-z0-9_./:-]{0,200}$"));
+  return keyRule.match(key).hasMatch() && valueRule.match(value).hasMatch();
+}
+} // namespace
+
+QString WexoRedactLocation(const QString &location) {
+  // scheme://user:password@host → scheme://user@host, also where QUrl would not parse it.
+  static const QRegularExpression password(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://[^/@:]*):[^@/]*@"));
+  QString shown = location;
+  shown.replace(password, QStringLiteral("\\1@"));
+  return shown;
+}
+
+// Cuts the socket of a statement that got no answer in time: a dead link then
+// fails like a closed connection instead of freezing the window.
+class TWexoConnection::TWatchdog {
+public:
+  TWatchdog() : FThread([this] { Loop(); }) {}
+  ~TWatchdog() {
+    {
+      std::lock_guard lock(FMutex);
+      FStop = true;
+    }
+    FWake.notify_all();
+    FThread.join();
+  }
+  void Arm(int socket, int seconds) {
+    std::lock_guard lock(FMutex);
+    FSocket = socket;
+    FDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    FArmed = socket >= 0;
+    FFired = false;
+    FWake.notify_all();
+  }
+  // True when the statement ran out of time.
+  bool Disarm() {
+    std::lock_guard lock(FMutex);
+    FArmed = false;
+    return FFired;
+  }
+
+private:
+  void Loop() {
+    std::unique_lock lock(FMutex);
+    while (!FStop) {
+      if (!FArmed) {
+        FWake.wait(lock);
+        continue;
+      }
+      const auto deadline = FDeadline;
+      FWake.wait_until(lock, deadline);
+      if (FArmed && !FStop && std::chrono::steady_clock::now() >= FDeadline) {
+        ::shutdown(FSocket, SHUT_RDWR);
+        FFired = true;
+        FArmed = false;
+      }
+    }
+  }
+
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  bool FStop = false;
+  bool FArmed = false;
+  bool FFired = false;
+  int FSocket = -1;
+  std::chrono::steady_clock::time_point FDeadline;
+  std::thread FThread;
+};
+
+TWexoConnection::TWexoConnection(const QString &location) : FLocation(location), FDisplay(WexoRedactLocation(location)) {
+  FName = QStringLiteral("wexo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  FRetryTimer.setSingleShot(true);
+  connect(&FRetryTimer, &QTimer::timeout, this, &TWexoConnection::StartProbe);
+  FWatchTimer.setInterval(2000);
+  connect(&FWatchTimer, &QTimer::timeout, this, [this] {
+    if (!FPostgres) {
+      CheckDataVersion();
+    } else if (FOnline && !Db().isOpen()) {
+      // The driver closes the connection when the server ends it; no query needed to see that.
+      MarkLost(QStringLiteral("die Verbindung wurde vom Server beendet"));
+    }
+  });
+  Open();
+}
+
+TWexoConnection::~TWexoConnection() {
+  FRetryTimer.stop();
+  FWatchTimer.stop();
+  if (FProbe) {
+    FProbe->wait((ServerTimeoutSeconds + 2) * 1000);
+    // A probe still waiting goes with the program; it owns nothing of ours.
+  }
+  // Closing first spares the server a statement per prepared query on the way out.
+  {
+    QSqlDatabase db = Db();
+    if (db.isValid())
+      db.close();
+  }
+  ClearStatements();
+  QSqlDatabase::removeDatabase(FName);
+}
+
+void TWexoConnection::Open() {
+  if (FLocation.startsWith(QLatin1String("postgresql://")) || FLocation.startsWith(QLatin1String("postgres://")))
+    OpenPostgres(FLocation);
+  else
+    OpenSqlite(FLocation);
+}
+
+void TWexoConnection::OpenPostgres(const QString &location) {
+  const QUrl url(location);
+  if (!url.isValid() || url.host().isEmpty() || url.path().size() < 2)
+    throw EWexoStoreError(QStringLiteral("Die Datenbankangabe „%1“ ist keine gültige PostgreSQL-Adresse "
+                                         "(erwartet: postgresql://benutzer:passwort@rechner:port/datenbank).")
+                              .arg(FDisplay));
+  FPostgres = true;
+  FHost = url.host();
+  FPort = url.port(5432);
+  FDatabase = url.path(QUrl::FullyDecoded).mid(1);
+  FUser = url.userName(QUrl::FullyDecoded);
+  FPassword = url.password(QUrl::FullyDecoded);
+  // Waits are bounded: connecting, keep-alives and unacknowledged data all give up after seconds.
+  QStringList options = {QStringLiteral("connect_timeout=%1").arg(ServerTimeoutSeconds),
+                         QStringLiteral("application_name=wexo"),
+                         QStringLiteral("keepalives=1"),
+                         QStringLiteral("keepalives_idle=10"),
+                         QStringLiteral("keepalives_interval=2"),
+                         QStringLiteral("keepalives_count=3"),
+                         QStringLiteral("tcp_user_timeout=%1").arg(ServerTimeoutSeconds * 1000)};
+  const QUrlQuery query(url);
+  for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
+    if (!IsSafeOption(key, value))
+      throw EWexoStoreError(QStringLiteral("Die Verbindungsoption „%1“ der Datenbankangabe „%2“ ist ungültig.")
+                                .arg(key, FDisplay));
+    options << key + QLatin1Char('=') + value;
+  }
+  FOptions = options.join(QLatin1Char(';'));
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), FName);
+  db.setHostName(FHost);
+  db.setPort(FPort);
+  db.setDatabaseName(FDatabase);
+  db.setUserName(FUser);
+  db.setPassword(FPassword);
+  db.setConnectOptions(FOptions);
+  FSent += 1;
+  if (!db.open())
+    throw EWexoStoreError(
+        QStringLiteral("Die Datenbank „%1“ kann nicht geöffnet werden: %2").arg(FDisplay, Describe(db.lastError())));
+  FWatchdog = std::make_unique<TWatchdog>();
+}
+
+void TWexoConnection::OpenSqlite(const QString &location) {
+  QString path = location;
+  if (path.startsWith(QLatin1String("sqlite:")))
+    path = path.mid(7);
+  if (path.contains(QLatin1String("://")))
+    throw EWexoStoreError(QStringLiteral("Die Datenbankangabe „%1“ wird nicht unterstützt. Erlaubt sind ein "
+                                         "Dateipfad für SQLite oder postgresql://…")
+                              .arg(FDisplay));
+  FLocation = path;
+  FDisplay = path;
+  const QFileInfo info(path);
+  if (path != QLatin1String(":memory:")) {
+    if (info.exists() && !info.isFile())
+      throw EWexoStoreError(QStringLiteral("Die Datenbank „%1“ ist keine Datei.").arg(path));
+    if (info.exists() && !info.isReadable())
+      throw EWexoStoreError(QStringLiteral("Die Datenbank „%1“ ist nicht lesbar.").arg(path));
+    if (!info.exists()) {
+      if (!QDir().mkpath(info.absolutePath()))
+        throw EWexoStoreError(
+            QStringLiteral("Das Verzeichnis der Datenbank „%1“ kann nicht angelegt werden.").arg(path));
+      if (!QFileInfo(info.absolutePath()).isWritable())
+        throw EWexoStoreError(QStringLiteral("Die Datenbank „%1“ kann nicht angelegt werden: das Verzeichnis ist "
+                                             "schreibgeschützt.")
+                                  .arg(path));
+    } else if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()) {
+      // SQLite needs the folder too, for its journal beside the file.
+      FReadOnly = true;
+      FReason = info.isWritable() ? QStringLiteral("das Verzeichnis ist schreibgeschützt")
+                                  : QStringLiteral("die Datei ist schreibgeschützt");
+    }
+  }
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FName);
+  db.setDatabaseName(path);
+  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1%2")
+                           .arg(BusyTimeoutMs)
+                           .arg(FReadOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
+  if (!db.open())
+    throw EWexoStoreError(
+        QStringLiteral("Die Datenbank „%1“ kann nicht geöffnet werden: %2").arg(path, Describe(db.lastError())));
+}
+
+bool TWexoConnection::IsWrite(const QString &sql) {
+  const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+  static const QStringList writes = {"INSERT", "UPDATE", "DELETE", "REPLACE", "CREATE",
+                                     "DROP",   "ALTER",  "BEGIN",  "TRUNCATE"};
+  return writes.contains(head);
+}
+
+TWexoRows TWexoConnection::Exec(const QString &sql, const QVariantList &params) { return Run(sql, params, true); }
+
+TWexoRows TWexoConnection::ExecDirect(const QString &sql) { return Run(sql, {}, false); }
+
+TWexoRows TWexoConnection::Run(const QString &sql, const QVariantList &params, bool prepared) {
+  if (IsWrite(sql)) {
+    if (FDamaged)
+      throw EWexoDamaged(QStringLiteral("Die Datenbank „%1“ ist beschädigt (%2). Damit sie nicht weiter Schaden "
+                                        "nimmt, wird nichts mehr in ihr gespeichert.")
+                             .arg(FDisplay, FReason));
+    if (FReadOnly)
+      throw EWexoReadOnly(
+          QStringLiteral("Die Datenbank „%1“ ist schreibgeschützt (%2); es kann nichts gespeichert werden.")
+              .arg(FDisplay, FReason));
+  }
+  if (FPostgres && (!FOnline || !Db().isOpen())) {
+    if (FOnline)
+      MarkLost(QStringLiteral("die Verbindung wurde vom Server beendet"));
+    if (FInTransaction || !ReconnectNow())
+      Throw(TFailure::Lost, FReason);
+  }
+  TFailure failure = TFailure::None;
+  QString reason;
+  TWexoRows rows = RunOnce(sql, params, prepared, failure, reason);
+  if (failure == TFailure::Stale) // a prepared plan outdated by a schema change: prepare anew
+    rows = RunOnce(sql, params, prepared, failure, reason);
+  if (failure == TFailure::Lost) {
+    MarkLost(reason);
+    if (!FInTransaction && ReconnectNow())
+      rows = RunOnce(sql, params, prepared, failure, reason);
+    if (failure == TFailure::Lost)
+      MarkLost(reason);
+  }
+  if (failure != TFailure::None)
+    Throw(failure, reason);
+  return rows;
+}
+
+TWexoRows TWexoConnection::RunOnce(const QString &sql, const QVariantList &params, bool prepared, TFailure &failure,
+                                   QString &reason) {
+  failure = TFailure::None;
+  QSqlQuery *q = nullptr;
+  std::unique_ptr<QSqlQuery> oneOff;
+  const std::string key = sql.toStdString();
+  const int timeout = FPostgres && !FLongRunning ? ServerTimeoutSeconds : 0;
+  auto arm = [&] {
+    if (timeout > 0 && FWatchdog)
+      FWatchdog->Arm(SocketOf(Db()), timeout);
+  };
+  auto disarm = [&] { return timeout > 0 && FWatchdog && FWatchdog->Disarm(); };
+  auto fail = [&](const QSqlError &error, bool timedOut) {
+    failure = timedOut ? TFailure::Lost : Classify(error);
+    reason = timedOut ? QStringLiteral("keine Antwort vom Server innerhalb von %1 s").arg(ServerTimeoutSeconds)
+                      : Describe(error);
+    FPrepared.erase(key);
+    return TWexoRows();
+  };
+  if (prepared) {
+    auto &slot = FPrepared[key];
+    if (!slot) {
+      // A program reads a fixed set of statements; a runaway set is let go.
+      if (FPrepared.size() > 400) {
+        ClearStatements();
+        return RunOnce(sql, params, prepared, failure, reason);
+      }
+      auto query = std::make_unique<QSqlQuery>(Db());
+      query->setForwardOnly(true);
+      ++FSent;
+      arm();
+      const bool ok = query->prepare(sql);
+      const bool timedOut = disarm();
+      if (!ok)
+        return fail(query->lastError(), timedOut);
+      slot = std::move(query);
+    }
+    q = slot.get();
+    for (qsizetype i = 0; i < params.size(); ++i) {
+      const QVariant &p = params.at(i);
+      // A null text would be stored as NULL; the tables keep texts, empty or not.
+      q->bindValue(int(i), p.typeId() == QMetaType::QString && p.toString().isNull() ? QVariant(QStringLiteral("")) : p);
+    }
+  } else {
+    oneOff = std::make_unique<QSqlQuery>(Db());
+    oneOff->setForwardOnly(true);
+    q = oneOff.get();
+  }
+  ++FSent;
+  arm();
+  const bool ok = prepared ? q->exec() : q->exec(sql);
+  TWexoRows rows;
+  if (ok) {
+    rows.Affected = q->numRowsAffected();
+    if (q->isSelect()) {
+      const int columns = q->record().count();
+      while (q->next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+          row << q->value(c);
+        rows.Rows << row;
+      }
+    }
+  }
+  const bool timedOut = disarm();
+  const QSqlError error = q->lastError();
+  if (!ok || timedOut || error.type() != QSqlError::NoError) {
+    if (q->isActive())
+      q->finish();
+    return fail(error, timedOut);
+  }
+  q->finish();
+  return rows;
+}
+
+TWexoConnection::TFailure TWexoConnection::Classify(const QSqlError &error) const {
+  const QString code = error.nativeErrorCode();
+  const QString text = (error.databaseText() + QLatin1Char(' ') + error.driverText()).toLower();
+  if (FPostgres) {
+    if (!Db().isOpen() || code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+        code == QLatin1String("57P02") || code == QLatin1String("57P03") ||
+        text.contains(QLatin1String("server closed the connection")) ||
+        text.contains(QLatin1String("no connection to the server")) ||
+        text.contains(QLatin1String("could not receive data")) || text.contains(QLatin1String("could not send data")))
+      return TFailure::Lost;
+    if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
+      return TFailure::Conflict;
+    if (code == QLatin1String("55P03"))
+      return TFailure::Locked;
+    if (code == QLatin1String("25006") || code == QLatin1String("42501"))
+      return TFailure::ReadOnly;
+    if (code == QLatin1String("0A000") && text.contains(QLatin1String("cached plan")))
+      return TFailure::Stale;
+    if (code == QLatin1String("XX001") || code == QLatin1String("XX002"))
+      return TFailure::Damaged;
+    return TFailure::Other;
+  }
+  if (code == QLatin1String("5") || code == QLatin1String("6") || text.contains(QLatin1String("database is locked")) ||
+      text.contains(QLatin1String("table is locked")))
+    return TFailure::Locked;
+  if (code == QLatin1String("11") || code == QLatin1String("26") || text.contains(QLatin1String("malformed")) ||
+      text.contains(QLatin1String("not a database")))
+    return TFailure::Damaged;
+  if (code == QLatin1String("8") || text.contains(QLatin1String("readonly database")))
+    return TFailure::ReadOnly;
+  return TFailure::Other;
+}
+
+void TWexoConnection::Throw(TFailure failure, const QString &reason) {
+  switch (failure) {
+  case TFailure::Lost:
+    throw EWexoOffline(QStringLiteral("Keine Verbindung zur Datenbank „%1“ (%2). Das Programm verbindet sich "
+                                      "selbständig wieder, sobald der Server erreichbar ist.")
+                           .arg(FDisplay, reason));
+  case TFailure::Locked:
+    LockedThisTurn();
+    throw EWexoLocked(QStringLiteral("Die Datenbank „%1“ ist von einem anderen Programm oder Arbeitsplatz gesperrt "
+                                     "(%2). Bitte versuchen Sie es in einigen Sekunden erneut.")
+                          .arg(FDisplay, reason));
+  case TFailure::Damaged:
+    ReportDamage(reason);
+    throw EWexoDamaged(QStringLiteral("Die Datenbank „%1“ ist beschädigt (%2). Es wird nichts mehr in ihr "
+                                      "gespeichert; bitte wenden Sie sich an Ihre Systembetreuung.")
+                           .arg(FDisplay, reason));
+  case TFailure::ReadOnly:
+    throw EWexoReadOnly(
+        QStringLiteral("Die Datenbank „%1“ ist schreibgeschützt (%2); es kann nichts gespeichert werden.")
+            .arg(FDisplay, reason));
+  case TFailure::Conflict:
+    throw EWexoConflict(QStringLiteral("Datenbankfehler in „%1“: %2").arg(FDisplay, reason));
+  default:
+    throw EWexoStoreError(QStringLiteral("Datenbankfehler in „%1“: %2").arg(FDisplay, reason));
+  }
+}
+
+void TWexoConnection::ReportDamage(const QString &reason) {
+  if (FDamaged)
+    return;
+  FDamaged = true;
+  FReason = reason;
+  const QString message = QStringLiteral("Die Datenbank „%1“ ist beschädigt (%2). Damit sie nicht weiter Schaden "
+                                         "nimmt, speichert das Programm bis zum Ende nichts mehr in ihr. Bitte wenden "
+                                         "Sie sich an Ihre Systembetreuung.")
+                              .arg(FDisplay, reason);
+  QMetaObject::invokeMethod(
+      this,
+      [this, message] {
+        Q_EMIT DamageFound(message);
+        Q_EMIT StateChanged();
+      },
+      Qt::QueuedConnection);
+}
+
+// After one busy timeout, the rest of this user action does not wait again.
+void TWexoConnection::LockedThisTurn() {
+  if (FPostgres || FFailFast)
+    return;
+  FFailFast = true;
+  QSqlQuery(Db()).exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+  QTimer::singleShot(0, this, [this] {
+    FFailFast = false;
+    QSqlQuery(Db()).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(FBusyTimeout));
+  });
+}
+
+void TWexoConnection::SetBusyTimeout(int ms) {
+  FBusyTimeout = ms;
+  if (!FPostgres)
+    QSqlQuery(Db()).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+}
+
+void TWexoConnection::SetReadOnly(bool readOnly, const QString &reason) {
+  FReadOnly = readOnly;
+  if (readOnly)
+    FReason = reason;
+}
+
+void TWexoConnection::Transaction(const std::function<void()> &body) {
+  if (FInTransaction) {
+    body();
+    return;
+  }
+  const QString begin = FPostgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+  for (int attempt = 0;; ++attempt) {
+    bool committing = false;
+    try {
+      Run(begin, {}, false);
+      FInTransaction = true;
+      body();
+      committing = true;
+      Run(QStringLiteral("COMMIT"), {}, false);
+      FInTransaction = false;
+      return;
+    } catch (const EWexoOffline &) {
+      FInTransaction = false;
+      // Lost before the commit was sent: the server dropped the whole transaction, so it may run again.
+      if (attempt == 0 && !committing && ReconnectNow())
+        continue;
+      throw;
+    } catch (const EWexoConflict &) {
+      FInTransaction = false;
+      if (Db().isOpen())
+        QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK"));
+      if (attempt < 4)
+        continue;
+      throw;
+    } catch (...) {
+      FInTransaction = false;
+      if (Db().isOpen())
+        QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK"));
+      throw;
+    }
+  }
+}
+
+void TWexoConnection::ClearStatements() { FPrepared.clear(); }
+
+TWexoConnectionState TWexoConnection::State() const {
+  TWexoConnectionState s;
+  s.Online = FOnline;
+  s.Damaged = FDamaged;
+  s.ReadOnly = FReadOnly;
+  s.AwaySince = FAwaySince;
+  s.NextTry = FNextTry;
+  s.Reason = FReason;
+  return s;
+}
+
+void TWexoConnection::MarkLost(const QString &reason) {
+  FReason = reason;
+  {
+    QSqlDatabase db = Db();
+    if (db.isOpen())
+      db.close();
+  }
+  ClearStatements();
+  if (!FOnline)
+    return;
+  FOnline = false;
+  FAwaySince = QDateTime::currentDateTime();
+  FRetryStep = 0;
+  ScheduleRetry();
+  QMetaObject::invokeMethod(this, &TWexoConnection::StateChanged, Qt::QueuedConnection);
+}
+
+void TWexoConnection::MarkOnline() {
+  const bool wasAway = !FOnline;
+  FOnline = true;
+  FAwaySince = {};
+  FNextTry = {};
+  FRetryStep = 0;
+  FRetryTimer.stop();
+  if (FWatching)
+    Subscribe();
+  if (wasAway) {
+    QMetaObject::invokeMethod(this, &TWexoConnection::StateChanged, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TWexoConnection::Reconnected, Qt::QueuedConnection);
+  }
+}
+
+bool TWexoConnection::Reconnect() {
+  if (!FPostgres || FOnline)
+    return FOnline;
+  return ReconnectNow();
+}
+
+// One attempt per user action: an action waits at most one connect timeout.
+bool TWexoConnection::ReconnectNow() {
+  if (FTriedThisTurn)
+    return false;
+  FTriedThisTurn = true;
+  QTimer::singleShot(0, this, [this] { FTriedThisTurn = false; });
+  QSqlDatabase db = Db();
+  db.close();
+  ClearStatements();
+  ++FSent;
+  if (!db.open()) {
+    FReason = Describe(db.lastError());
+    if (FOnline) {
+      FOnline = false;
+      FAwaySince = QDateTime::currentDateTime();
+      QMetaObject::invokeMethod(this, &TWexoConnection::StateChanged, Qt::QueuedConnection);
+    }
+    ScheduleRetry();
+    return false;
+  }
+  MarkOnline();
+  return true;
+}
+
+void TWexoConnection::ScheduleRetry() {
+  if (!FPostgres || FOnline || FRetryTimer.isActive() || FProbe)
+    return;
+  const int seconds = kRetrySeconds[qMin<int>(FRetryStep, int(std::size(kRetrySeconds)) - 1)];
+  ++FRetryStep;
+  FNextTry = QDateTime::currentDateTime().addSecs(seconds);
+  FRetryTimer.start(seconds * 1000);
+  QMetaObject::invokeMethod(this, &TWexoConnection::StateChanged, Qt::QueuedConnection);
+}
+
+// The server is asked from a second thread, so a dead link never freezes the
+// window; only a server that answers is connected to again here.
+void TWexoConnection::StartProbe() {
+  if (FOnline || FProbe)
+    return;
+  auto reached = std::make_shared<std::atomic<bool>>(false);
+  const QString host = FHost, database = FDatabase, user = FUser, password = FPassword, options = FOptions;
+  const int port = FPort;
+  QThread *probe = QThread::create([=] {
+    const QString name = QStringLiteral("wexo-probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+      db.setHostName(host);
+      db.setPort(port);
+      db.setDatabaseName(database);
+      db.setUserName(user);
+      db.setPassword(password);
+      db.setConnectOptions(options);
+      reached->store(db.open());
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+  });
+  FProbe = probe;
+  connect(probe, &QThread::finished, this, [this, probe, reached] {
+    probe->deleteLater();
+    FProbe = nullptr;
+    if (FOnline)
+      return;
+    FTriedThisTurn = false;
+    if (!reached->load() || !ReconnectNow())
+      ScheduleRetry();
+  });
+  probe->start();
+}
+
+void TWexoConnection::WatchOpenWork(bool on) {
+  const bool was = FWatching;
+  FWatching = on;
+  if (FPostgres) {
+    // Listening stays on once started: hiding and showing the window costs no statements.
+    if (on && !was && FOnline)
+      Subscribe();
+    if (!FWatchTimer.isActive())
+      FWatchTimer.start();
+    return;
+  }
+  if (on && !FWatchTimer.isActive()) {
+    FDataVersion = -1;
+    CheckDataVersion();
+    FWatchTimer.start();
+  } else if (!on) {
+    FWatchTimer.stop();
+  }
+}
+
+void TWexoConnection::Subscribe() {
+  QSqlDriver *driver = Db().driver();
+  if (!driver || !Db().isOpen())
+    return;
+  const QString channel = QStringLiteral("wexo_open_work");
+  if (driver->subscribedToNotifications().contains(channel))
+    return;
+  ++FSent;
+  if (driver->subscribeToNotification(channel))
+    connect(driver, &QSqlDriver::notification, this, &TWexoConnection::OpenWorkChanged, Qt::UniqueConnection);
+}
+
+void TWexoConnection::CheckDataVersion() {
+  try {
+    TWexoRows rows = Exec(QStringLiteral("PRAGMA data_version"));
+    if (!rows.next())
+      return;
+    const qint64 version = rows.value(0).toLongLong();
+    const bool changed = FDataVersion >= 0 && version != FDataVersion;
+    FDataVersion = version;
+    if (changed)
+      Q_EMIT OpenWorkChanged();
+  } catch (const EWexoStoreError &) {
+    // A locked or busy moment: the next check asks again.
+  }
+}
