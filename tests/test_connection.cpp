@@ -1,0 +1,411 @@
+// A chain of branches on one PostgreSQL server: a server that restarts or
+// disappears under a running window, changes made at other workstations,
+// starters that meet on a new database, and the round trips a slow link costs.
+// Every case runs against a server started for this program on loopback.
+#include <QProcess>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtTest>
+#include <atomic>
+
+#include "pgserver.h"
+#include "tcpproxy.h"
+#include "wexotesting.h"
+
+namespace {
+// The real data module and window on a database, as a workstation runs them.
+struct TWorkstation {
+  explicit TWorkstation(const QString &url) {
+    dm = std::make_unique<Twexodm>(TWexoStore::Open(url), true);
+    wexodm = dm.get();
+    form = std::make_unique<TfrmWexoentree>();
+    frmWexoentree = form.get();
+    form->show();
+    QApplication::processEvents();
+  }
+  ~TWorkstation() {
+    form.reset();
+    dm.reset();
+    wexodm = nullptr;
+    frmWexoentree = nullptr;
+  }
+  QString Value(const QString &code) const {
+    for (const QString &row : RowTexts(form->vstAufgaben))
+      if (row.endsWith(QLatin1Char('|') + code))
+        return row.section(QLatin1Char('|'), 1, 1);
+    return {};
+  }
+  std::unique_ptr<Twexodm> dm;
+  std::unique_ptr<TfrmWexoentree> form;
+};
+
+int RunWexo(const QString &wexo, const QString &url, const QString &terminal) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("WEXO_DATABASE", url);
+  env.insert("WEXO_TERMINAL_ID", terminal);
+  env.insert("WEXO_DIALOGS", "auto");
+  env.insert("WEXO_QUIT_AFTER_PAINT", "1");
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  p.setProcessEnvironment(env);
+  p.start(wexo, {});
+  return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+} // namespace
+
+class TestConnection : public QObject {
+  Q_OBJECT
+private Q_SLOTS:
+  void initTestCase() {
+    if (!Server.Ok())
+      QSKIP(qPrintable(Server.Error()));
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("WEXO_DIALOGS", "auto");
+    qputenv("WEXO_TERMINAL_ID", "FILIALE-1");
+    qputenv("WEXO_ERROR_LOG", Dir.filePath("errors.log").toUtf8());
+  }
+
+  void init() {
+    ++Counter;
+    Db = QStringLiteral("kette%1").arg(Counter);
+    Url = Server.Url(Db);
+    QVNInfo()->ClearHistory();
+    QVNMessages()->Shown.clear();
+    QVNProgramm()->SetAktMandant(CLeeresIntPair, QString(), 0);
+  }
+
+  void aRestartedServerIsReachedAgainByTheNextDialog() {
+    TWorkstation w(Url);
+    const int receptions = w.Value("SCAN").toInt();
+    QVERIFY(Server.Restart());
+    Server.Psql(Db, "INSERT INTO pending_work (kind, title) VALUES ('SCAN', 'nach dem Neustart')");
+    w.form->acWEListeExecute();
+    QCOMPARE(Server.Psql(Db, "SELECT COUNT(*) FROM operation_journal WHERE operation = 'WEListe'"), QString("1"));
+    QCOMPARE(w.Value("SCAN").toInt(), receptions + 1);
+    QVERIFY2(QVNMessages()->Shown.isEmpty(), qPrintable(QVNMessages()->Shown.join('\n')));
+    QVERIFY(w.dm->StoreState().Online);
+  }
+
+  void aWindowComesBackByItselfAndRefreshes() {
+    TWorkstation w(Url);
+    const int receptions = w.Value("SCAN").toInt();
+    QVERIFY(Server.Stop());
+    // The next use notices the loss; the window stays usable and says so.
+    w.form->acWEListeExecute();
+    QCOMPARE(QVNMessages()->Shown.size(), 1);
+    const QString message = QVNMessages()->Shown.first();
+    QVERIFY2(message.contains("Keine Verbindung") && message.contains(QString("127.0.0.1:%1/%2").arg(Server.Port()).arg(Db)),
+             qPrintable(message));
+    QVERIFY(w.form->isVisible());
+    QVERIFY(!w.dm->StoreState().Online);
+    QTRY_VERIFY(w.form->lblAufgabenHinweis->isVisible());
+    QVERIFY(w.form->lblAufgabenHinweis->Caption().startsWith(QString::fromUtf8("Keine Verbindung zur Datenbank – neuer Versuch")));
+    QVERIFY(w.form->vstAufgaben->Ghosted());
+    QCOMPARE(w.Value("SCAN").toInt(), receptions); // the last counts stay, greyed
+    QVERIFY(Server.Start());
+    Server.Psql(Db, "INSERT INTO pending_work (kind, title) VALUES ('SCAN', 'waehrend der Pause')");
+    // Background attempts with growing pauses find the server and refresh.
+    QTRY_VERIFY_WITH_TIMEOUT(w.dm->StoreState().Online, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.Value("SCAN").toInt(), receptions + 1, 3000);
+    QVERIFY(!w.form->lblAufgabenHinweis->isVisible());
+    QVERIFY(!w.form->vstAufgaben->Ghosted());
+  }
+
+  void noPasswordAndNeverAnEmptyReason() {
+    const QString withPassword = QString(Url).replace("wexo@", "wexo:geheim99@");
+    {
+      TWorkstation w(withPassword);
+      QVERIFY(Server.Stop());
+      w.form->acWEListeExecute();
+      QVERIFY(Server.Start());
+    }
+    QFile log(Dir.filePath("errors.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY(!text.contains("geheim99"));
+    QVERIFY(!QVNMessages()->Shown.join('\n').contains("geheim99"));
+    for (const QString &line : text.split('\n', Qt::SkipEmptyParts))
+      QVERIFY2(!line.endsWith(QString::fromUtf8("“: ")) && !line.trimmed().endsWith(':'), qPrintable(line));
+  }
+
+  void closingAfterAReconnectKeepsTheLayout_closingWhileAwaySaysSo() {
+    {
+      TWorkstation w(Url);
+      w.form->spbColCount->SetTag(3);
+      QVERIFY(Server.Restart());
+      w.form->close();
+    }
+    QCOMPARE(Server.Psql(Db, "SELECT value FROM form_store WHERE property = 'spbColCount.Tag'"), QString("3"));
+    {
+      TWorkstation w(Url);
+      w.form->spbColCount->SetTag(1);
+      QVERIFY(Server.Stop());
+      w.form->close();
+      QVERIFY(Server.Start());
+    }
+    const QString said = QVNMessages()->Shown.join('\n');
+    QVERIFY2(said.contains("Keine Verbindung") && !said.contains("gesperrt"), qPrintable(said));
+    QCOMPARE(Server.Psql(Db, "SELECT value FROM form_store WHERE property = 'spbColCount.Tag'"), QString("3"));
+  }
+
+  void openWorkWrittenElsewhereShowsWithoutAKey() {
+    TWorkstation w(Url);
+    const int invoices = w.Value("INVO").toInt();
+    const int before = w.dm->Store()->Connection()->StatementsSent();
+    QTest::qWait(2500);
+    QCOMPARE(w.dm->Store()->Connection()->StatementsSent(), before); // an idle window asks nothing
+    Server.Psql(Db, "INSERT INTO pending_work (kind, title) VALUES ('INVO', 'INVOIC 2026-9999')");
+    QTRY_COMPARE_WITH_TIMEOUT(w.Value("INVO").toInt(), invoices + 1, 2000);
+  }
+
+  void threeFirstStartsOnANewDatabaseAllSucceed() {
+    const QString wexo = qEnvironmentVariable("WEXO_PROGRAM");
+    if (wexo.isEmpty())
+      QSKIP("das Programm wexo ist nicht gebaut");
+    for (const QString &url : {Url, Dir.filePath(QString("neu-%1.sqlite").arg(Counter))}) {
+      std::atomic<int> failures{0};
+      QList<QThread *> starters;
+      for (int i = 0; i < 3; ++i)
+        starters << QThread::create([&, i] {
+          if (RunWexo(wexo, url, QString("KASSE-%1").arg(i)) != 0)
+            ++failures;
+        });
+      for (QThread *t : starters)
+        t->start();
+      for (QThread *t : starters) {
+        t->wait();
+        delete t;
+      }
+      QCOMPARE(failures.load(), 0);
+      std::unique_ptr<TWexoStore> store(TWexoStore::Open(url));
+      QCOMPARE(store->Scalar("SELECT COUNT(*) FROM clients").toInt(), 3);
+      QCOMPARE(store->Scalar("SELECT MAX(version) FROM schema_version").toInt(), TWexoStore::SchemaVersion);
+      QCOMPARE(store->Scalar("SELECT COUNT(*) FROM quick_entries").toInt(), 4);
+    }
+  }
+
+  void anEntryChangedOrDeletedMeanwhileIsReportedAndNothingIsLost() {
+    TWorkstation a(Url);
+    TContexte entries;
+    a.dm->LoadSchnellEinstiege(entries, true);
+    QVERIFY(entries.size() >= 3);
+    // Workstation B deletes the first and renames the second.
+    Server.Psql(Db, QString("DELETE FROM quick_entries WHERE id = %1").arg(entries[0].Id));
+    Server.Psql(Db, QString("UPDATE quick_entries SET name = 'von B' WHERE id = %1").arg(entries[1].Id));
+    TContextSatz edited = entries[0];
+    edited.Name = "von A";
+    QCOMPARE(a.dm->UpdateSchnellEinstieg(entries[0], edited), Twexodm::TSEStand::Geloescht);
+    QCOMPARE(a.dm->Store()->Scalar("SELECT COUNT(*) FROM quick_entries WHERE name = 'von A'").toInt(), 0);
+    edited = entries[1];
+    edited.Name = "von A";
+    QCOMPARE(a.dm->UpdateSchnellEinstieg(entries[1], edited), Twexodm::TSEStand::Geaendert);
+    QCOMPARE(Server.Psql(Db, QString("SELECT name FROM quick_entries WHERE id = %1").arg(entries[1].Id)), QString("von B"));
+    QCOMPARE(a.dm->CopySchnellEinstieg(entries[0]), Twexodm::TSEStand::Geloescht);
+    QCOMPARE(a.dm->RemoveSchnellEinstieg(entries[1]), Twexodm::TSEStand::Geaendert);
+    QCOMPARE(Server.Psql(Db, QString("SELECT COUNT(*) FROM quick_entries WHERE id = %1").arg(entries[1].Id)), QString("1"));
+    QCOMPARE(a.dm->UpdateSchnellEinstieg(entries[2], edited), Twexodm::TSEStand::Gespeichert);
+    QCOMPARE(Twexodm::StandText(Twexodm::TSEStand::Geloescht, "X"),
+             QString::fromUtf8("Der Schnelleinstieg „X“ wurde inzwischen an einem anderen Arbeitsplatz gelöscht."));
+    // From the window: the delete of an entry gone meanwhile tells the user, and the list follows.
+    a.form->LoadSchnellEinstiege();
+    Server.Psql(Db, "DELETE FROM quick_entries");
+    a.form->vtSchnellEinstiegView->SetFocusedCell(0, 0);
+    a.form->actSchnelleinLoeschenExecute();
+    QVERIFY(QVNMessages()->Shown.join('\n').contains(QString::fromUtf8("an einem anderen Arbeitsplatz gelöscht")));
+    QCOMPARE(a.form->vtSchnellEinstiegView->RootNodeCount(), 0);
+  }
+
+  void countersStayExactUnderConcurrentWriters() {
+    {
+      std::unique_ptr<TWexoStore> created(TWexoStore::Open(Url));
+    }
+    constexpr int Writers = 16, Readers = 8, Steps = 60;
+    std::atomic<int> readerErrors{0}, writerErrors{0};
+    std::atomic<bool> writing{true};
+    QList<QThread *> threads;
+    for (int i = 0; i < Writers; ++i)
+      threads << QThread::create([&, i] {
+        const QString name = QString("schreiber-%1").arg(i);
+        {
+          QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
+          db.setHostName("127.0.0.1");
+          db.setPort(Server.Port());
+          db.setDatabaseName(Db);
+          db.setUserName("wexo");
+          if (!db.open()) {
+            ++writerErrors;
+          } else {
+            QSqlQuery q(db);
+            const char *kinds[] = {"WDVO", "SCAN", "INVO", "BEDA"};
+            for (int step = 0; step < Steps; ++step) {
+              QString sql;
+              switch ((i + step) % 4) {
+              case 0:
+                sql = QString("INSERT INTO pending_work (kind, client_id, branch_nr, due_at, title) VALUES ('%1', %2, "
+                              "%3, to_char(now() + interval '%4 hours', 'YYYY-MM-DD HH24:MI:SS'), 'Last')")
+                          .arg(kinds[step % 4])
+                          .arg(1 + step % 2)
+                          .arg(step % 3)
+                          .arg(step % 50 - 25);
+                break;
+              case 1:
+                sql = "UPDATE pending_work SET done = 1 WHERE id = (SELECT id FROM pending_work WHERE done = 0 "
+                      "ORDER BY random() LIMIT 1)";
+                break;
+              case 2:
+                sql = "UPDATE pending_work SET due_at = to_char(now() + (random() * 40 - 20) * interval '1 day', "
+                      "'YYYY-MM-DD\"T\"HH24:MI:SS') WHERE id = (SELECT id FROM pending_work ORDER BY random() LIMIT 1)";
+                break;
+              default:
+                sql = "DELETE FROM pending_work WHERE id = (SELECT id FROM pending_work ORDER BY random() LIMIT 1)";
+              }
+              // Writers of other programs retry a deadlock the server broke up.
+              for (int attempt = 0; attempt < 20 && !q.exec(sql); ++attempt)
+                if (q.lastError().nativeErrorCode() != "40P01")
+                  break;
+            }
+          }
+        }
+        QSqlDatabase::removeDatabase(name);
+      });
+    for (int i = 0; i < Readers; ++i)
+      threads << QThread::create([&] {
+        std::unique_ptr<TWexoStore> store(TWexoStore::Open(Url));
+        while (writing) {
+          try {
+            store->Read(wpOpenWork);
+          } catch (const std::exception &) {
+            ++readerErrors;
+          }
+        }
+      });
+    for (QThread *t : threads)
+      t->start();
+    for (int i = 0; i < Writers; ++i)
+      threads[i]->wait();
+    writing = false;
+    for (QThread *t : threads) {
+      t->wait();
+      delete t;
+    }
+    QCOMPARE(writerErrors.load(), 0);
+    QCOMPARE(readerErrors.load(), 0);
+    QCOMPARE(Server.Psql(Db, "SELECT COUNT(*) FROM (SELECT kind, subkind, client_id, branch_nr, COUNT(*) AS n FROM "
+                             "pending_work WHERE done = 0 GROUP BY 1, 2, 3, 4) w FULL JOIN (SELECT * FROM pending_totals "
+                             "WHERE open_count <> 0) t USING (kind, subkind, client_id, branch_nr) WHERE w.n IS "
+                             "DISTINCT FROM t.open_count"),
+             QString("0"));
+    QCOMPARE(Server.Psql(Db, "SELECT COUNT(*) FROM (SELECT kind, subkind, client_id, branch_nr, substr(due_at, 1, 10) AS "
+                             "due_day, COUNT(*) AS n FROM pending_work WHERE done = 0 GROUP BY 1, 2, 3, 4, 5) w FULL "
+                             "JOIN (SELECT * FROM pending_counts WHERE open_count <> 0) t USING (kind, subkind, "
+                             "client_id, branch_nr, due_day) WHERE w.n IS DISTINCT FROM t.open_count"),
+             QString("0"));
+  }
+
+  void openWorkWrittenByAnotherProgramShowsOnSqliteToo() {
+    const QString path = Dir.filePath(QString("live-%1.sqlite").arg(Counter));
+    TWorkstation w(path);
+    const int invoices = w.Value("INVO").toInt();
+    {
+      QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "anderes-programm");
+      other.setDatabaseName(path);
+      QVERIFY(other.open());
+      QVERIFY(QSqlQuery(other).exec("INSERT INTO pending_work (kind, title) VALUES ('INVO', 'INVOIC 77')"));
+      other.close();
+    }
+    QSqlDatabase::removeDatabase("anderes-programm");
+    // Asked every two seconds: a tiny read of the file's change counter.
+    QTRY_COMPARE_WITH_TIMEOUT(w.Value("INVO").toInt(), invoices + 1, 2600);
+  }
+
+  void bothDueTimeFormsCountRight_data() {
+    QTest::addColumn<bool>("postgres");
+    QTest::newRow("PostgreSQL") << true;
+    QTest::newRow("SQLite") << false;
+  }
+
+  void bothDueTimeFormsCountRight() {
+    QFETCH(bool, postgres);
+    std::unique_ptr<TWexoStore> store(
+        TWexoStore::Open(postgres ? Url : Dir.filePath(QString("faellig-%1.sqlite").arg(Counter))));
+    Twexodm dm(store.get());
+    const int before = dm.GetWiedervorlagen()->Enum_Wiedervorlagen_ByDate(QDateTime::currentDateTime(), 1);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QDateTime &when : {now.addSecs(-3600), now.addSecs(3600)})
+      for (const char *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz"})
+        store->Exec("INSERT INTO pending_work (kind, due_at, title) VALUES ('WDVO', ?, 'Wiedervorlage')",
+                    {when.toString(QString::fromLatin1(format))});
+    QCOMPARE(dm.GetWiedervorlagen()->Enum_Wiedervorlagen_ByDate(QDateTime::currentDateTime(), 1), before + 3);
+    QCOMPARE(store->Scalar("SELECT COUNT(*) FROM pending_work WHERE due_at LIKE '% %'").toInt(), 0);
+  }
+
+  void aSlowLinkCostsFewRoundTrips() {
+    { std::unique_ptr<TWexoStore> created(TWexoStore::Open(Url)); }
+    TTcpProxy proxy(Server.Port());
+    TWorkstation w(Server.Url(Db, proxy.Port()));
+    w.form->hide();
+    proxy.ResetRoundTrips();
+    w.form->show();
+    QVERIFY2(proxy.RoundTrips() <= 3, qPrintable(QString::number(proxy.RoundTrips())));
+    proxy.ResetRoundTrips();
+    w.dm->WEListe();
+    QVERIFY2(proxy.RoundTrips() <= 2, qPrintable(QString::number(proxy.RoundTrips())));
+  }
+
+  void aLinkThatSwallowsEverythingNeverFreezesTheWindow() {
+    { std::unique_ptr<TWexoStore> created(TWexoStore::Open(Url)); }
+    TTcpProxy proxy(Server.Port());
+    TWorkstation w(Server.Url(Db, proxy.Port()));
+    proxy.SetSwallow(true);
+    QElapsedTimer waited;
+    waited.start();
+    w.form->acWEListeExecute();
+    QVERIFY2(waited.elapsed() < (TWexoConnection::ServerTimeoutSeconds + 3) * 1000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY(QVNMessages()->Shown.join('\n').contains("Keine Verbindung"));
+    QVERIFY(w.form->isVisible());
+    // While the link swallows, attempts run in the background; the window answers at once.
+    QTest::qWait(1500);
+    waited.restart();
+    w.form->LoadAufgaben();
+    QVERIFY2(waited.elapsed() < 1000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY(w.form->vstAufgaben->Ghosted());
+    proxy.SetSwallow(false);
+    QTRY_VERIFY_WITH_TIMEOUT(w.dm->StoreState().Online, 30000);
+  }
+
+  void refusedWrongPasswordAndDroppedDatabaseAreSaidInGerman() {
+    // Nothing listens on port 1.
+    QString refused;
+    try {
+      TWexoStore::Open(QString("postgresql://wexo:pw@127.0.0.1:1/x"));
+    } catch (const EWexoStoreError &e) {
+      refused = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(refused.contains("kann nicht geöffnet werden") && !refused.contains(":pw@"), qPrintable(refused));
+    Server.Psql("postgres", "DO $$ BEGIN CREATE ROLE kasse LOGIN PASSWORD 'richtig'; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+    QVERIFY(Server.RequirePassword("kasse"));
+    QString wrong;
+    try {
+      TWexoStore::Open(QString("postgresql://kasse:falsch@127.0.0.1:%1/%2").arg(Server.Port()).arg(Db));
+    } catch (const EWexoStoreError &e) {
+      wrong = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(wrong.contains("password authentication failed") && !wrong.contains("falsch"), qPrintable(wrong));
+    {
+      TWorkstation w(Url);
+      Server.Psql("postgres", QString("DROP DATABASE %1 WITH (FORCE)").arg(Db));
+      w.form->acWEListeExecute();
+      const QString said = QVNMessages()->Shown.join('\n');
+      QVERIFY2(said.contains("Keine Verbindung") && said.contains("does not exist"), qPrintable(said));
+    }
+  }
+
+private:
+  TPgServer Server;
+  QTemporaryDir Dir;
+  int Counter = 0;
+  QString Db, Url;
+};
+
+QTEST_MAIN(TestConnection)
+#include "test_connection.moc"
