@@ -114,6 +114,31 @@ private Q_SLOTS:
     }
   }
 
+  // Every form a user may type is shown without its password, and with its parts intact.
+  void addressesAreShownWithoutTheirSecrets_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("gewöhnlich") << "postgresql://kasse:geheim@db1:5433/wexo" << "postgresql://kasse@db1:5433/wexo";
+    QTest::newRow("„/“ im Kennwort") << "postgresql://kasse:ge/heim@host/db" << "postgresql://kasse@host/db";
+    QTest::newRow("„@“ im Kennwort") << "postgresql://kasse:Ge@heim@host/db" << "postgresql://kasse@host/db";
+    QTest::newRow("„?“ im Kennwort") << "postgresql://kasse:ge?heim=1@host/db" << "postgresql://kasse@host/db";
+    QTest::newRow("Kennwort als Option") << "postgresql://kasse@host/db?sslmode=require&password=geheim"
+                                         << "postgresql://kasse@host/db?sslmode=require";
+    QTest::newRow("verschlüsselte Option") << "postgresql://kasse@host/db?pass%77ord=geheim&application_name=x"
+                                           << "postgresql://kasse@host/db?application_name=x";
+    QTest::newRow("Schlüsselkennwort") << "postgresql://host/db?sslpassword=geheim" << "postgresql://host/db";
+    QTest::newRow("ohne Benutzer") << "postgresql://:geheim@host/db" << "postgresql://host/db";
+    QTest::newRow("mehrere Rechner") << "postgresql://kasse:geheim@db1:5432,db2:5432/wexo?target_session_attrs=read-write"
+                                     << "postgresql://kasse@db1:5432,db2:5432/wexo?target_session_attrs=read-write";
+    QTest::newRow("Schlüssel=Wert") << "host=db1 password=geheim dbname=wexo" << "host=db1 dbname=wexo";
+    QTest::newRow("Schlüssel=Wert in Anführung") << "host=db1 password='ge heim' user=k" << "host=db1 user=k";
+  }
+  void addressesAreShownWithoutTheirSecrets() {
+    QFETCH(QString, address);
+    QFETCH(QString, shown);
+    QCOMPARE(WexoRedactLocation(address), shown);
+  }
+
   void aDatabaseOfAnotherProgramIsRefusedAndLeftUnchanged() {
     if (TTestEnvironment::OnPostgres())
       QSKIP("eine Eigenschaft der SQLite-Datei");

@@ -75,12 +75,57 @@ bool IsSqliteDamage(const QSqlError &error) {
 const char *const kClosedByServer = "die Verbindung wurde vom Server beendet";
 } // namespace
 
+namespace {
+// Options whose value is a secret: never shown, never logged.
+bool IsSecretOption(QString key) {
+  key = QUrl::fromPercentEncoding(key.toUtf8()).trimmed().toLower();
+  return key == QLatin1String("password") || key == QLatin1String("sslpassword");
+}
+
+// key=value text (libpq's other form): shown without its secret values.
+QString RedactKeyValues(const QString &text) {
+  static const QRegularExpression secret(
+      QStringLiteral("\\b(?:ssl)?password\\s*=\\s*(?:'(?:[^'\\\\]|\\\\.)*'?|\\S*)"),
+      QRegularExpression::CaseInsensitiveOption);
+  QString shown = text;
+  shown.remove(secret);
+  return shown.simplified();
+}
+} // namespace
+
+// The shown address is put together from its parts: the scheme, the user (up
+// to a colon), the hosts and database after the last "@", and the options
+// without secrets. Whatever a password holds ("/", "@", "?"), it stands
+// between the first colon and the last "@" and is left out; an address that
+// only looks odd is shown with less, never with more.
 QString WexoRedactLocation(const QString &location) {
-  // scheme://user:password@host → scheme://user@host, also where QUrl would not parse it.
-  static const QRegularExpression password(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://[^/@:]*):[^@/]*@"));
-  QString shown = location;
-  shown.replace(password, QStringLiteral("\\1@"));
-  return shown;
+  static const QRegularExpression uri(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)://(.*)$"),
+                                      QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch m = uri.match(location);
+  if (!m.hasMatch())
+    return RedactKeyValues(location);
+  QString rest = m.captured(2);
+  QString user;
+  const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
+  if (at >= 0) {
+    const QString userInfo = rest.left(at);
+    qsizetype end = userInfo.size();
+    for (QChar stop : {QLatin1Char(':'), QLatin1Char('@'), QLatin1Char('/'), QLatin1Char('?')})
+      if (const qsizetype i = userInfo.indexOf(stop); i >= 0)
+        end = qMin(end, i);
+    user = userInfo.left(end);
+    rest = rest.mid(at + 1);
+  }
+  QString hostAndDatabase = rest;
+  QStringList options;
+  if (const qsizetype q = rest.indexOf(QLatin1Char('?')); q >= 0) {
+    hostAndDatabase = rest.left(q);
+    for (const QString &option : rest.mid(q + 1).split(QLatin1Char('&'), Qt::SkipEmptyParts))
+      if (!IsSecretOption(option.section(QLatin1Char('='), 0, 0)))
+        options << option;
+  }
+  return m.captured(1) + QStringLiteral("://") + (user.isEmpty() ? QString() : user + QLatin1Char('@')) +
+         hostAndDatabase + (options.isEmpty() ? QString() : QLatin1Char('?') + options.join(QLatin1Char('&')));
 }
 
 // Cuts the socket of a statement that got no answer in time: a dead link then
