@@ -426,6 +426,55 @@ private Q_SLOTS:
     }
   }
 
+  // Every form of address libpq knows reaches the server; a password can stay
+  // out of the address; what libpq refuses is said with its reason, without
+  // the password.
+  void everyAddressFormLibpqKnowsIsTaken_data() {
+    QTest::addColumn<QString>("address");
+    const QString port = QString::number(Server.Port());
+    QTest::newRow("key=value") << QString("host=127.0.0.1 port=%1 dbname=@DB@ user=wexo").arg(port);
+    QTest::newRow("mehrere Rechner") << QString("postgresql://wexo@127.0.0.1:1,127.0.0.1:%1/@DB@?target_session_attrs=read-write").arg(port);
+    QTest::newRow("Unix-Socket") << QString("postgresql:///@DB@?host=%1&port=%2&user=wexo").arg(QString(QUrl::toPercentEncoding(Server.SocketDir())), port);
+    QTest::newRow("Prozentkodierung") << QString("postgresql://%77exo@127.0.0.1:%1/@DB@?sslmode=disable&connect_timeout=3").arg(port);
+  }
+  void everyAddressFormLibpqKnowsIsTaken() {
+    QFETCH(QString, address);
+    address.replace("@DB@", Db);
+    { std::unique_ptr<TWexoStore> created(TWexoStore::Open(Url)); }
+    std::unique_ptr<TWexoStore> store(TWexoStore::Open(address));
+    QCOMPARE(store->Scalar("SELECT COUNT(*) FROM clients").toInt(), 3);
+  }
+
+  void aPasswordFileServesAndAWrongAddressIsSaidWithoutItsPassword() {
+    { std::unique_ptr<TWexoStore> created(TWexoStore::Open(Url)); }
+    Server.Psql("postgres", "DO $$ BEGIN CREATE ROLE kasse LOGIN PASSWORD 'richtig'; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+    Server.Psql(Db, "GRANT ALL ON ALL TABLES IN SCHEMA public TO kasse; GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO kasse");
+    QVERIFY(Server.RequirePassword("kasse"));
+    QFile passfile(Dir.filePath("pgpass"));
+    QVERIFY(passfile.open(QIODevice::WriteOnly));
+    passfile.write(QString("127.0.0.1:%1:*:kasse:richtig\n").arg(Server.Port()).toUtf8());
+    passfile.close();
+    passfile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString address = QString("postgresql://kasse@127.0.0.1:%1/%2").arg(Server.Port()).arg(Db);
+    qputenv("PGPASSFILE", passfile.fileName().toUtf8());
+    {
+      std::unique_ptr<TWexoStore> store(TWexoStore::Open(address));
+      QCOMPARE(store->Scalar("SELECT current_user").toString(), QString("kasse"));
+    }
+    qunsetenv("PGPASSFILE");
+    for (const char *wrong : {"postgresql://kasse:geheim@127.0.0.1:%1/%2?frobnicate=1",
+                              "postgresql://kasse:ge%zzheim@127.0.0.1:%1/%2"}) {
+      QString refused;
+      try {
+        TWexoStore::Open(QString(wrong).arg(Server.Port()).arg(Db));
+      } catch (const EWexoStoreError &e) {
+        refused = QString::fromUtf8(e.what());
+      }
+      QVERIFY2(refused.contains("keine gültige PostgreSQL-Adresse: invalid"), qPrintable(refused));
+      QVERIFY2(!refused.contains("heim"), qPrintable(refused));
+    }
+  }
+
   void anAdministratorSeesWhichWorkstationIsConnected() {
     TWorkstation w(Url);
     QCOMPARE(Server.Psql("postgres", QString("SELECT DISTINCT application_name FROM pg_stat_activity WHERE "

@@ -114,12 +114,48 @@ QString ApplicationName() {
   return name.left(63);
 }
 
-// Connection options a PostgreSQL address may carry in its query (?sslmode=require).
-bool IsSafeOption(const QString &key, const QString &value) {
-  static const QRegularExpression keyRule(QStringLiteral("^[a-z_]{1,40}$"));
-  static const QRegularExpression valueRule(QStringLiteral("^[A-Za-z0-9_./:-]{0,200}$"));
-  return keyRule.match(key).hasMatch() && valueRule.match(value).hasMatch();
+// An address as libpq reads it (a URI, or key=value pairs): the parameters
+// given, or libpq's reason why it is none, without any part of a password.
+QList<std::pair<QString, QString>> ParseConninfo(const QString &location, QString &error) {
+  struct TOption {
+    char *keyword, *envvar, *compiled, *val, *label, *dispchar;
+    int dispsize;
+  };
+  using TParse = TOption *(*)(const char *, char **);
+  using TFree = void (*)(void *);
+  static const auto parse = LoadedFunction<TParse>("libpq.so.5", "PQconninfoParse");
+  static const auto freeOptions = LoadedFunction<TFree>("libpq.so.5", "PQconninfoFree");
+  static const auto freeMemory = LoadedFunction<TFree>("libpq.so.5", "PQfreemem");
+  QList<std::pair<QString, QString>> given;
+  if (!parse || !freeOptions || !freeMemory) {
+    error = QStringLiteral("die PostgreSQL-Bibliothek libpq ist nicht geladen");
+    return given;
+  }
+  char *message = nullptr;
+  TOption *options = parse(location.toUtf8().constData(), &message);
+  if (!options) {
+    error = message ? QString::fromUtf8(message).trimmed() : QStringLiteral("libpq nennt keinen Grund");
+    if (message)
+      freeMemory(message);
+    // A quoted piece of the address in libpq's reason may come from the password.
+    static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
+    error.replace(quoted, QStringLiteral("„…“"));
+    return given;
+  }
+  for (TOption *o = options; o->keyword; ++o)
+    if (o->val)
+      given.append({QString::fromUtf8(o->keyword), QString::fromUtf8(o->val)});
+  freeOptions(options);
+  return given;
 }
+
+// key=value text names a PostgreSQL server when it starts with a parameter of libpq's.
+bool IsKeyValueAddress(const QString &location) {
+  static const QRegularExpression start(
+      QStringLiteral("^\\s*(host|hostaddr|port|dbname|user|service|passfile|sslmode|target_session_attrs)\\s*="));
+  return start.match(location).hasMatch();
+}
+
 // A null text would be stored as NULL; the tables keep texts, empty or not.
 QVariant NotNullText(const QVariant &value) {
   return value.typeId() == QMetaType::QString && value.toString().isNull() ? QVariant(QStringLiteral("")) : value;
@@ -326,53 +362,58 @@ TWexoConnection::~TWexoConnection() {
 }
 
 void TWexoConnection::Open() {
-  if (FLocation.startsWith(QLatin1String("postgresql://")) || FLocation.startsWith(QLatin1String("postgres://")))
+  if (FLocation.startsWith(QLatin1String("postgresql://")) || FLocation.startsWith(QLatin1String("postgres://")) ||
+      IsKeyValueAddress(FLocation))
     OpenPostgres(FLocation);
   else
     OpenSqlite(FLocation);
 }
 
 void TWexoConnection::OpenPostgres(const QString &location) {
-  const QUrl url(location);
-  if (!url.isValid() || url.host().isEmpty() || url.path().size() < 2)
-    throw EWexoStoreError(QStringLiteral("Die Datenbankangabe „%1“ ist keine gültige PostgreSQL-Adresse "
-                                         "(erwartet: postgresql://benutzer:passwort@rechner:port/datenbank).")
-                              .arg(FDisplay));
   FPostgres = true;
-  FHost = url.host();
-  FPort = url.port(5432);
-  FDatabase = url.path(QUrl::FullyDecoded).mid(1);
-  FUser = url.userName(QUrl::FullyDecoded);
-  FPassword = url.password(QUrl::FullyDecoded);
-  // Waits are bounded: connecting, keep-alives and unacknowledged data all give up after seconds.
-  QStringList options = {QStringLiteral("connect_timeout=%1").arg(ServerTimeoutSeconds),
-                         QStringLiteral("application_name='%1'").arg(ApplicationName()),
-                         QStringLiteral("keepalives=1"),
-                         QStringLiteral("keepalives_idle=10"),
-                         QStringLiteral("keepalives_interval=2"),
-                         QStringLiteral("keepalives_count=3"),
-                         QStringLiteral("tcp_user_timeout=%1").arg(ServerTimeoutSeconds * 1000)};
-  // The server's own limits, below the client's: what the client gives up on is stopped there too.
-  QString serverOptions = QStringLiteral("-c statement_timeout=%1 -c lock_timeout=%2")
-                              .arg(ServerStatementTimeoutMs)
-                              .arg(ServerLockTimeoutMs);
-  const QUrlQuery query(url);
-  for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
-    if (!IsSafeOption(key, value))
-      throw EWexoStoreError(QStringLiteral("Die Verbindungsoption „%1“ der Datenbankangabe „%2“ ist ungültig.")
-                                .arg(key, FDisplay));
-    if (key == QLatin1String("options"))
-      serverOptions = value + QLatin1Char(' ') + serverOptions;
-    else
-      options << key + QLatin1Char('=') + value;
-  }
-  options << QStringLiteral("options='%1'").arg(serverOptions);
-  FOptions = options.join(QLatin1Char(';'));
+  // The driver loads libpq, which reads the address: every form it knows.
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), FName);
-  db.setHostName(FHost);
-  db.setPort(FPort);
-  db.setDatabaseName(FDatabase);
-  db.setUserName(FUser);
+  QString error;
+  const QList<std::pair<QString, QString>> given = ParseConninfo(location, error);
+  if (!error.isEmpty())
+    throw EWexoStoreError(QStringLiteral("Die Datenbankangabe „%1“ ist keine gültige PostgreSQL-Adresse: %2")
+                              .arg(FDisplay, error));
+  QHash<QString, QString> values;
+  for (const auto &[key, value] : given)
+    values.insert(key, value);
+  // The password goes to the driver apart, which quotes it as it must.
+  FPassword = values.take(QStringLiteral("password"));
+  // Waits are bounded: connecting, keep-alives and unacknowledged data all give
+  // up after seconds; the server's own limits stay below the client's, so what
+  // the client gives up on is stopped there too.
+  const QList<std::pair<QString, QString>> defaults = {
+      {QStringLiteral("connect_timeout"), QString::number(ServerTimeoutSeconds)},
+      {QStringLiteral("application_name"), ApplicationName()},
+      {QStringLiteral("keepalives"), QStringLiteral("1")},
+      {QStringLiteral("keepalives_idle"), QStringLiteral("10")},
+      {QStringLiteral("keepalives_interval"), QStringLiteral("2")},
+      {QStringLiteral("keepalives_count"), QStringLiteral("3")},
+      {QStringLiteral("tcp_user_timeout"), QString::number(ServerTimeoutSeconds * 1000)}};
+  for (const auto &[key, value] : defaults)
+    if (!values.contains(key))
+      values.insert(key, value);
+  const QString limits = QStringLiteral("-c statement_timeout=%1 -c lock_timeout=%2")
+                             .arg(ServerStatementTimeoutMs)
+                             .arg(ServerLockTimeoutMs);
+  values[QStringLiteral("options")] = (values.value(QStringLiteral("options")) + QLatin1Char(' ') + limits).trimmed();
+  QStringList options;
+  for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    // The driver splits its options at ";", whatever the quotes.
+    if (it.value().contains(QLatin1Char(';')))
+      throw EWexoStoreError(QStringLiteral("Die Verbindungsoption „%1“ der Datenbankangabe „%2“ enthält ein „;“, "
+                                           "das nicht weitergegeben werden kann.")
+                                .arg(it.key(), FDisplay));
+    QString quoted = it.value();
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    options << it.key() + QStringLiteral("='") + quoted + QLatin1Char('\'');
+  }
+  options.sort();
+  FOptions = options.join(QLatin1Char(';'));
   db.setPassword(FPassword);
   db.setConnectOptions(FOptions);
   FSent += 1;
@@ -1037,16 +1078,11 @@ void TWexoConnection::StartProbe() {
     QString Reason;
   };
   auto attempt = std::make_shared<TAttempt>();
-  const QString host = FHost, database = FDatabase, user = FUser, password = FPassword, options = FOptions;
-  const int port = FPort;
+  const QString password = FPassword, options = FOptions;
   const bool listen = FWatching;
   QThread *owner = thread();
   QThread *probe = QThread::create([=] {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), attempt->Name);
-    db.setHostName(host);
-    db.setPort(port);
-    db.setDatabaseName(database);
-    db.setUserName(user);
     db.setPassword(password);
     db.setConnectOptions(options);
     attempt->Reached = db.open();
