@@ -28,9 +28,14 @@ QString HelpText() {
       names << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
     text += QStringLiteral("  %1%2\n").arg(names.join(QStringLiteral(", ")).leftJustified(22), QString::fromUtf8(o.Text));
   }
-  text += QStringLiteral("\nEinstellungen: WEXO_DATABASE (Datenbank), WEXO_TERMINAL_ID (Arbeitsplatz), WEXO_ERROR_LOG\n"
-                         "(Fehlerprotokoll), WEXO_DIALOGS=auto (Dialoge kehren sofort zurück).\n"
-                         "Bei einem fehlgeschlagenen Direktstart endet das Programm mit dem Rückgabewert 1.\n");
+  text += QStringLiteral(
+      "\nEinstellungen stehen in ~/.config/wexo/wexo.conf (des Benutzers) und /etc/xdg/wexo/wexo.conf (des\n"
+      "Systems), je eine Zeile „name = wert“; Umgebungsvariablen gehen beiden vor:\n"
+      "  WEXO_DATABASE     database     Datenbank (SQLite-Datei oder PostgreSQL-Adresse)\n"
+      "  WEXO_TERMINAL_ID  terminal_id  Arbeitsplatz (sonst der Rechnername)\n"
+      "  WEXO_ERROR_LOG    error_log    Fehlerprotokoll\n"
+      "  WEXO_DIALOGS      dialogs      „auto“: Dialoge kehren sofort zurück\n"
+      "Bei einem fehlgeschlagenen Direktstart endet das Programm mit dem Rückgabewert 1.\n");
   return text;
 }
 

@@ -2,6 +2,7 @@
 #include "quitafterpaint.h"
 
 #include "datamodule/wexodmu.h"
+#include "framework/qvnconfig.h"
 #include "framework/qvnframework.h"
 #include "framework/qvnmessage.h"
 #include "storage/wexostore.h"
@@ -25,6 +26,7 @@ int WexoRun(QApplication &app, const TWexoStartHooks &hooks) {
   try {
     QVNProgramm()->Init(QStringLiteral("WEXO"), TEnumProzessTypen(3), TPVR_InstanceCount(0), 0, true);
     QVNProgramm()->SetTitle(QStringLiteral("Artikelverwaltung"));
+    QVNConfig::Check();
     QVNCheckTerminalID();
     dataModule.reset(hooks.CreateDataModule());
     wexodm = dataModule.get();

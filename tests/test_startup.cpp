@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "wexostart.h"
+#include "framework/qvnconfig.h"
 #include "framework/qvnguard.h"
 #include "wexotesting.h"
 
@@ -75,6 +76,76 @@ private Q_SLOTS:
     QCOMPARE(p.exitCode(), exitCode);
     QVERIFY2((exitCode == 0 ? out : err).contains(said), qPrintable(out + err));
     QVERIFY(!QFile::exists(dir.filePath("nie.sqlite")));
+  }
+
+  // The system's file, the user's above it, the environment above both; what
+  // stops a start is said with the file's name, an unknown key is logged once.
+  void settingsComeFromTheFilesAndTheEnvironment_data() {
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<bool>("othersRead");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("refusal");
+    const QString chain = "database = postgresql://kasse@db1:5432,db2:5432/wexo?target_session_attrs=read-write\n";
+    QTest::newRow("System") << chain << "" << "" << true << "postgresql://kasse@db1:5432,db2:5432/wexo?target_session_attrs=read-write" << "";
+    QTest::newRow("Benutzer vor System") << chain << "[General]\nDatabase=\"/tmp/eigen.sqlite\"\n" << "" << true << "/tmp/eigen.sqlite" << "";
+    QTest::newRow("Umgebung vor beiden") << chain << "database=/tmp/eigen.sqlite\n" << "/tmp/umgebung.sqlite" << true << "/tmp/umgebung.sqlite" << "";
+    QTest::newRow("unbekannter Schlüssel") << "# Kommentar\nfarbe = blau\ndatabase = a.sqlite\n" << "" << "" << true << "a.sqlite" << "";
+    QTest::newRow("Passwort, für andere lesbar") << "database = postgresql://kasse:geheim@db1/wexo\n" << "" << "" << true << "" << "Passwort";
+    QTest::newRow("Passwort, geschützt") << "database = host=db1 password=geheim\n" << "" << "" << false << "host=db1 password=geheim" << "";
+    QTest::newRow("falsche Art") << "dialogs = vielleicht\n" << "" << "" << true << "" << "„dialogs“";
+    QTest::newRow("keine Einstellung") << "database\n" << "" << "" << true << "" << "Zeile 1";
+    QTest::newRow("Ordner statt Datei") << "<Ordner>" << "" << "" << true << "" << "Ordner";
+  }
+  void settingsComeFromTheFilesAndTheEnvironment() {
+    QFETCH(QString, system);
+    QFETCH(QString, user);
+    QFETCH(QString, environment);
+    QFETCH(bool, othersRead);
+    QFETCH(QString, database);
+    QFETCH(QString, refusal);
+    TTestEnvironment env;
+    const QByteArray before = qgetenv("WEXO_DATABASE"), dirsBefore = qgetenv("XDG_CONFIG_DIRS");
+    const auto restore = qScopeGuard([&] {
+      qputenv("WEXO_DATABASE", before);
+      qputenv("XDG_CONFIG_DIRS", dirsBefore);
+      QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/wexo/wexo.conf");
+      QVNConfig::Reload();
+    });
+    const auto write = [](const QString &path, const QString &text, bool othersMayRead) {
+      QDir().mkpath(QFileInfo(path).absolutePath());
+      if (text == "<Ordner>")
+        return QDir().mkpath(path);
+      QFile f(path);
+      return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) >= 0 &&
+             f.setPermissions(othersMayRead ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
+                                            : QFile::ReadOwner | QFile::WriteOwner);
+    };
+    qputenv("XDG_CONFIG_DIRS", env.Dir.filePath("etc-xdg").toUtf8());
+    QVERIFY(write(env.Dir.filePath("etc-xdg/wexo/wexo.conf"), system, othersRead));
+    if (!user.isEmpty())
+      QVERIFY(write(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/wexo/wexo.conf", user, true));
+    qputenv("WEXO_DATABASE", environment.toUtf8());
+    QVNConfig::Reload();
+    QString said;
+    qunsetenv("WEXO_DIALOGS"); // set by every test; here the file's value counts
+    const auto autoDialogs = qScopeGuard([] { qputenv("WEXO_DIALOGS", "auto"); });
+    try {
+      QVNConfig::Check();
+      QVNConfig::Check(); // an unknown key is told once
+    } catch (const EQVNConfigError &e) {
+      said = QString::fromUtf8(e.what());
+    }
+    if (!refusal.isEmpty()) {
+      QVERIFY2(said.contains(refusal) && said.contains(env.Dir.filePath("etc-xdg/wexo/wexo.conf")), qPrintable(said));
+      return;
+    }
+    QVERIFY2(said.isEmpty(), qPrintable(said));
+    QCOMPARE(QVNConfig::Value("WEXO_DATABASE"), database);
+    QFile log(qEnvironmentVariable("WEXO_ERROR_LOG"));
+    const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    QCOMPARE(logged.count("farbe"), system.contains("farbe") ? 1 : 0);
   }
 
   void identityBeforeDataModuleBeforeWindow() {

@@ -1,4 +1,5 @@
 #include "framework/qvnframework.h"
+#include "framework/qvnconfig.h"
 #include "framework/qvnmessage.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ TParameter *QVNParameter() {
   return &instance;
 }
 
-bool QVNAutoDialogs() { return qEnvironmentVariable("WEXO_DIALOGS") == QLatin1String("auto"); }
+bool QVNAutoDialogs() { return QVNConfig::Value("WEXO_DIALOGS") == QLatin1String("auto"); }
 
 namespace {
 // Characters that would break a line of the log, or hide in a name and change
@@ -59,7 +60,10 @@ struct TTerminalID {
 // that look the same key the same settings; a blank name falls back to the host name.
 TTerminalID ReadTerminalID() {
   TTerminalID result;
-  const QByteArray raw = qgetenv("WEXO_TERMINAL_ID");
+  // The environment's bytes as they are (their UTF-8 is checked), else the files' text.
+  QByteArray raw = qgetenv("WEXO_TERMINAL_ID");
+  if (raw.trimmed().isEmpty())
+    raw = QVNConfig::Value("WEXO_TERMINAL_ID").toUtf8();
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString name = utf8(raw);
   if (utf8.hasError()) {
@@ -170,7 +174,7 @@ void TQVNProgramm::ShowException(const std::exception &e, bool) {
 }
 
 QString TQVNInfo::ErrorLogPath() {
-  const QString fromEnv = qEnvironmentVariable("WEXO_ERROR_LOG");
+  const QString fromEnv = QVNConfig::Value("WEXO_ERROR_LOG");
   if (!fromEnv.isEmpty())
     return fromEnv;
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);

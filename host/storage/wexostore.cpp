@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "framework/qvnframework.h"
+#include "framework/qvnconfig.h"
 
 namespace {
 TWexoStore *gCurrent = nullptr;
@@ -87,7 +88,7 @@ QString TWexoStore::DefaultLocation() {
 TWexoStore *TWexoStore::Open(const QString &location) {
   QString where = location;
   if (where.isEmpty())
-    where = qEnvironmentVariable("WEXO_DATABASE");
+    where = QVNConfig::Value("WEXO_DATABASE");
   if (where.isEmpty())
     where = DefaultLocation();
   auto store = std::unique_ptr<TWexoStore>(new TWexoStore);
