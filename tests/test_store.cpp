@@ -15,6 +15,7 @@
 #include "components/qvnsearch.h"
 #include "framework/qvnguard.h"
 #include "storage/openworkpush.h"
+#include "storage/wexoaddress.h"
 #include "wexotesting.h"
 
 namespace {
@@ -321,6 +322,70 @@ private Q_SLOTS:
     QFETCH(QString, address);
     QFETCH(QString, shown);
     QCOMPARE(WexoRedactLocation(address), shown);
+  }
+
+  // Read without a server: a raw "@" or "/" in a password is refused before
+  // libpq could quote it, percent-encoded it is the password; this program's
+  // own option and the workstation's name never stop a start.
+  void addressesAreReadWithoutAServer_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("pooling");
+    QTest::newRow("„@“ im Kennwort") << "postgresql://kasse:Pa@ss-Wort7@127.0.0.1/w" << "„%40“" << "" << "";
+    QTest::newRow("„/“ im Kennwort") << "postgresql://kasse:Ge/he@im:1@127.0.0.1/w" << "„%2F“" << "" << "";
+    QTest::newRow("kodiert") << "postgresql://kasse:Ge%40h%2Fim@127.0.0.1/w?pooling=transaction" << "" << "Ge@h/im"
+                             << "transaction";
+    QTest::newRow("Schlüssel=Wert") << "host=db1 password=a@b/c dbname=w pooling=session" << "" << "a@b/c" << "session";
+    QTest::newRow("falsches pooling") << "postgresql://db1/w?pooling=immer" << "„pooling“" << "" << "";
+  }
+  void addressesAreReadWithoutAServer() {
+    QFETCH(QString, address);
+    QFETCH(QString, refusal);
+    QFETCH(QString, password);
+    QFETCH(QString, pooling);
+    try {
+      const TWexoAddress read = TWexoAddress::Parse(address);
+      QVERIFY2(refusal.isEmpty(), "nicht abgelehnt");
+      QCOMPARE(read.Password, password);
+      QCOMPARE(read.Pooling, pooling);
+      QVERIFY(!read.Options.contains("pooling"));
+    } catch (const EWexoStoreError &e) {
+      const QString said = QString::fromUtf8(e.what());
+      QVERIFY2(!refusal.isEmpty() && said.contains(refusal), qPrintable(said));
+      QVERIFY2(!said.contains("ss-Wort") && !said.contains("he@im"), qPrintable(said));
+    }
+    // The workstation's name is made to fit: printable ASCII, no ";", 63 bytes.
+    const QString name = TWexoAddress::ApplicationName(QString::fromUtf8("Kasse;1 'Süd' ") + QString(80, 'x'));
+    QCOMPARE(name.left(19), QString("wexo Kasse?1 ?S?d? "));
+    QCOMPARE(name.size(), 63);
+    TWexoAddress withName;
+    withName.Options.insert("application_name", name);
+    QVERIFY(!withName.DriverOptions().isEmpty());
+  }
+
+  // A failed connection is said in German with what to check, libpq's sentence after it.
+  void connectionFailuresAreSaidInGerman_data() {
+    QTest::addColumn<QString>("libpq");
+    QTest::addColumn<int>("reach");
+    QTest::addColumn<QString>("german");
+    using R = TWexoConnection::TReach;
+    QTest::newRow("abgewiesen") << "connection to server at \"127.0.0.1\", port 1 failed: Connection refused Is the "
+                                   "server running on that host" << int(R::Unreachable) << "nimmt an dieser Adresse";
+    QTest::newRow("Name") << "could not translate host name \"kasse\" to address" << int(R::Unreachable) << "Rechnername";
+    QTest::newRow("zu viele") << "FATAL: sorry, too many clients already" << int(R::Busy) << "Verbindungsgrenze";
+    QTest::newRow("Passwort") << "FATAL: password authentication failed for user \"k\"" << int(R::Final) << "Passwort";
+    QTest::newRow("unbekannt") << "something else" << int(R::Final) << "";
+  }
+  void connectionFailuresAreSaidInGerman() {
+    QFETCH(QString, libpq);
+    QFETCH(int, reach);
+    QFETCH(QString, german);
+    QCOMPARE(int(TWexoConnection::ReachOf(libpq)), reach);
+    const QString said = TWexoConnection::ConnectReason(libpq);
+    QVERIFY(said.endsWith(libpq));
+    QCOMPARE(said.startsWith(libpq), german.isEmpty());
+    QVERIFY2(said.contains(german), qPrintable(said));
   }
 
   void aDatabaseOfAnotherProgramIsRefusedAndLeftUnchanged() {

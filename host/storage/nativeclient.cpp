@@ -10,8 +10,8 @@ namespace {
 // A function of a client library the Qt driver loaded: looked up there, so
 // this program links neither client library and a program on SQLite never
 // loads libpq. Null when the library or the function is not there.
-template <class TFunction> TFunction LoadedFunction(const char *library, const char *name) {
-  void *handle = ::dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+template <class TFunction> TFunction LoadedFunction(const char *library, const char *name, bool load = false) {
+  void *handle = ::dlopen(library, RTLD_NOW | (load ? 0 : RTLD_NOLOAD));
   return handle ? reinterpret_cast<TFunction>(::dlsym(handle, name)) : nullptr;
 }
 
@@ -106,9 +106,10 @@ QList<std::pair<QString, QString>> PgParseConninfo(const QString &location, QStr
   };
   using TParse = TOption *(*)(const char *, char **);
   using TFree = void (*)(void *);
-  static const auto parse = LoadedFunction<TParse>("libpq.so.5", "PQconninfoParse");
-  static const auto freeOptions = LoadedFunction<TFree>("libpq.so.5", "PQconninfoFree");
-  static const auto freeMemory = LoadedFunction<TFree>("libpq.so.5", "PQfreemem");
+  // Read before the driver connects (and in tools without it): libpq is loaded here if need be.
+  static const auto parse = LoadedFunction<TParse>("libpq.so.5", "PQconninfoParse", true);
+  static const auto freeOptions = LoadedFunction<TFree>("libpq.so.5", "PQconninfoFree", true);
+  static const auto freeMemory = LoadedFunction<TFree>("libpq.so.5", "PQfreemem", true);
   QList<std::pair<QString, QString>> given;
   if (!parse || !freeOptions || !freeMemory) {
     error = QStringLiteral("die PostgreSQL-Bibliothek libpq ist nicht geladen");

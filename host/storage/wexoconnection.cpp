@@ -1,6 +1,7 @@
 #include "storage/wexoconnection.h"
 
 #include "storage/nativeclient.h"
+#include "storage/wexoaddress.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -45,73 +46,80 @@ QString Describe(const QSqlError &e) {
 // A program without a screen (a tool, the benchmark) has no cursor to show.
 bool HasScreen() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
 
-// Refusals of a server or pooler that pass by themselves: a connection limit
-// reached, a server starting or stopping, a pooler that cannot reach it.
-const QList<std::pair<QString, QString>> &BusyRefusals() {
-  static const QList<std::pair<QString, QString>> refusals = {
-      {"too many clients already", "der Server nimmt keine weiteren Verbindungen an (Verbindungsgrenze erreicht)"},
-      {"remaining connection slots are reserved", "der Server nimmt keine weiteren Verbindungen an (Verbindungsgrenze erreicht)"},
-      {"no more connections allowed", "der Verbindungspool nimmt keine weiteren Verbindungen an (max_client_conn erreicht)"},
-      {"the database system is starting up", "der Server startet gerade"},
-      {"the database system is not yet accepting connections", "der Server startet gerade"},
-      {"the database system is in recovery mode", "der Server startet nach einem Absturz neu"},
-      {"the database system is shutting down", "der Server fährt gerade herunter"},
-      {"pgbouncer cannot connect to server", "der Verbindungspool erreicht den Datenbankserver nicht"},
-      {"server login has been failing", "der Verbindungspool erreicht den Datenbankserver nicht"},
-      {"query_wait_timeout", "der Verbindungspool hat keine freie Serververbindung"},
-      {"pgbouncer is shutting down", "der Verbindungspool fährt gerade herunter"}};
-  return refusals;
+// What a failed connection means, by libpq's (or the pooler's) sentence:
+// refusals that pass by themselves (a connection limit, a server starting or
+// stopping, a pooler that cannot reach it), a server out of reach (down, a
+// link or VPN not up yet), and faults no retry mends. Said in German, with
+// what to check.
+struct TConnectFailure {
+  const char *English;
+  TWexoConnection::TReach Reach;
+  const char *German;
+};
+
+const QList<TConnectFailure> &ConnectFailures() {
+  using R = TWexoConnection::TReach;
+  static const QList<TConnectFailure> failures = {
+      {"too many clients already", R::Busy, "der Server nimmt keine weiteren Verbindungen an (Verbindungsgrenze erreicht)"},
+      {"remaining connection slots are reserved", R::Busy, "der Server nimmt keine weiteren Verbindungen an (Verbindungsgrenze erreicht)"},
+      {"no more connections allowed", R::Busy, "der Verbindungspool nimmt keine weiteren Verbindungen an (max_client_conn erreicht)"},
+      {"the database system is starting up", R::Busy, "der Server startet gerade"},
+      {"the database system is not yet accepting connections", R::Busy, "der Server startet gerade"},
+      {"the database system is in recovery mode", R::Busy, "der Server startet nach einem Absturz neu"},
+      {"the database system is shutting down", R::Busy, "der Server fährt gerade herunter"},
+      {"pgbouncer cannot connect to server", R::Busy, "der Verbindungspool erreicht den Datenbankserver nicht"},
+      {"server login has been failing", R::Busy, "der Verbindungspool erreicht den Datenbankserver nicht"},
+      {"query_wait_timeout", R::Busy, "der Verbindungspool hat keine freie Serververbindung"},
+      {"pgbouncer is shutting down", R::Busy, "der Verbindungspool fährt gerade herunter"},
+      {"Connection refused", R::Unreachable, "der Server nimmt an dieser Adresse keine Verbindung an; bitte prüfen, ob "
+                                             "er läuft und ob Rechnername und Port stimmen"},
+      {"could not translate host name", R::Unreachable, "der Rechnername ist nicht bekannt; bitte Schreibweise und "
+                                                        "Namensauflösung (DNS, VPN) prüfen"},
+      {"timeout expired", R::Unreachable, "der Server antwortet nicht; bitte Netzwerk, Firewall und VPN prüfen"},
+      {"Connection timed out", R::Unreachable, "der Server antwortet nicht; bitte Netzwerk, Firewall und VPN prüfen"},
+      {"No route to host", R::Unreachable, "der Server ist über das Netz nicht erreichbar; bitte Netzwerk und VPN prüfen"},
+      {"Network is unreachable", R::Unreachable, "das Netz des Servers ist nicht erreichbar; bitte Netzwerk und VPN prüfen"},
+      {"No such file or directory", R::Unreachable, "an diesem Socket läuft kein Server; bitte prüfen, ob er läuft"},
+      {"password authentication failed", R::Final, "Benutzername oder Passwort sind falsch; bitte ~/.pgpass oder die "
+                                                   "Datenbankangabe prüfen"},
+      {"no password supplied", R::Final, "der Server verlangt ein Passwort, und keines ist angegeben; bitte ~/.pgpass "
+                                         "einrichten"},
+      {"no pg_hba.conf entry", R::Final, "der Server lässt diesen Rechner oder Benutzer nicht zu; bitte pg_hba.conf des "
+                                         "Servers prüfen"},
+      {"certificate verify failed", R::Final, "das Zertifikat des Servers ist nicht vertrauenswürdig; bitte sslrootcert "
+                                              "prüfen"},
+      {"does not match host name", R::Final, "das Zertifikat des Servers ist für einen anderen Rechnernamen ausgestellt"},
+      {"server does not support SSL", R::Final, "der Server bietet keine Verschlüsselung (TLS) an, die Datenbankangabe "
+                                                "verlangt sie"},
+      {"does not exist", R::Final, "die Datenbank oder der Benutzer ist auf dem Server nicht angelegt; bitte die "
+                                   "Datenbankangabe prüfen"}};
+  return failures;
+}
+
+const TConnectFailure *FailureOf(const QString &reason) {
+  for (const TConnectFailure &f : ConnectFailures())
+    if (reason.contains(QLatin1String(f.English), Qt::CaseInsensitive))
+      return &f;
+  return nullptr;
 }
 } // namespace
 
-bool TWexoConnection::IsBusyRefusal(const QString &reason) {
-  return std::any_of(BusyRefusals().cbegin(), BusyRefusals().cend(),
-                     [&](const auto &r) { return reason.contains(r.first, Qt::CaseInsensitive); });
+TWexoConnection::TReach TWexoConnection::ReachOf(const QString &reason) {
+  const TConnectFailure *failure = FailureOf(reason);
+  return failure ? failure->Reach : TReach::Final;
 }
+
+bool TWexoConnection::IsBusyRefusal(const QString &reason) { return ReachOf(reason) == TReach::Busy; }
 
 // libpq's sentence, after what it means in German where that is known.
 QString TWexoConnection::ConnectReason(const QString &reason) {
-  for (const auto &[english, german] : BusyRefusals())
-    if (reason.contains(english, Qt::CaseInsensitive))
-      return german + QStringLiteral(" – ") + reason;
+  if (const TConnectFailure *failure = FailureOf(reason))
+    return QString::fromUtf8(failure->German) + QStringLiteral(" – ") + reason;
   return reason;
 }
 
 namespace {
 
-
-// What an administrator reads in pg_stat_activity: "wexo <workstation>", in
-// the printable ASCII the server keeps (up to 63 bytes).
-QString ApplicationName() {
-  QString name = QStringLiteral("wexo ") + QVNInfoTerminalID();
-  for (QChar &c : name)
-    if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == QLatin1Char('\'') || c == QLatin1Char('\\'))
-      c = QLatin1Char('?');
-  return name.left(63);
-}
-
-// Takes an option of this program out of an address (URI query or key=value) and returns its value.
-QString TakeOwnOption(QString &address, const QString &key) {
-  const QRegularExpression inQuery(QStringLiteral("([?&])%1=([^&]*)(&?)").arg(key));
-  const QRegularExpression inPairs(QStringLiteral("(^|\\s)%1\\s*=\\s*(\\S*)").arg(key));
-  const bool uri = address.contains(QLatin1String("://"));
-  const QRegularExpressionMatch m = (uri ? inQuery : inPairs).match(address);
-  if (!m.hasMatch())
-    return {};
-  const QString value = QUrl::fromPercentEncoding(m.captured(2).toUtf8());
-  if (uri) // "?a=1&pooling=x&b=2" keeps its "?" or "&" for the next option
-    address.replace(m.capturedStart(), m.capturedLength(), m.captured(3).isEmpty() ? QString() : m.captured(1));
-  else
-    address.remove(m.capturedStart(), m.capturedLength());
-  return value;
-}
-
-// key=value text names a PostgreSQL server when it starts with a parameter of libpq's.
-bool IsKeyValueAddress(const QString &location) {
-  static const QRegularExpression start(
-      QStringLiteral("^\\s*(host|hostaddr|port|dbname|user|service|passfile|sslmode|target_session_attrs)\\s*="));
-  return start.match(location).hasMatch();
-}
 
 // A null text would be stored as NULL; the tables keep texts, empty or not.
 QVariant NotNullText(const QVariant &value) {
@@ -136,57 +144,7 @@ bool IsWalFile(const QString &path) {
   return header.size() == 20 && header.startsWith("SQLite format 3") && (header.at(18) == 2 || header.at(19) == 2);
 }
 
-// Options whose value is a secret: never shown, never logged.
-bool IsSecretOption(QString key) {
-  key = QUrl::fromPercentEncoding(key.toUtf8()).trimmed().toLower();
-  return key == QLatin1String("password") || key == QLatin1String("sslpassword");
-}
-
-// key=value text (libpq's other form): shown without its secret values.
-QString RedactKeyValues(const QString &text) {
-  static const QRegularExpression secret(
-      QStringLiteral("\\b(?:ssl)?password\\s*=\\s*(?:'(?:[^'\\\\]|\\\\.)*'?|\\S*)"),
-      QRegularExpression::CaseInsensitiveOption);
-  QString shown = text;
-  shown.remove(secret);
-  return shown.simplified();
-}
 } // namespace
-
-// The shown address is put together from its parts: the scheme, the user (up
-// to a colon), the hosts and database after the last "@", and the options
-// without secrets. Whatever a password holds ("/", "@", "?"), it stands
-// between the first colon and the last "@" and is left out; an address that
-// only looks odd is shown with less, never with more.
-QString WexoRedactLocation(const QString &location) {
-  static const QRegularExpression uri(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)://(.*)$"),
-                                      QRegularExpression::DotMatchesEverythingOption);
-  const QRegularExpressionMatch m = uri.match(location);
-  if (!m.hasMatch())
-    return RedactKeyValues(location);
-  QString rest = m.captured(2);
-  QString user;
-  const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
-  if (at >= 0) {
-    const QString userInfo = rest.left(at);
-    qsizetype end = userInfo.size();
-    for (QChar stop : {QLatin1Char(':'), QLatin1Char('@'), QLatin1Char('/'), QLatin1Char('?')})
-      if (const qsizetype i = userInfo.indexOf(stop); i >= 0)
-        end = qMin(end, i);
-    user = userInfo.left(end);
-    rest = rest.mid(at + 1);
-  }
-  QString hostAndDatabase = rest;
-  QStringList options;
-  if (const qsizetype q = rest.indexOf(QLatin1Char('?')); q >= 0) {
-    hostAndDatabase = rest.left(q);
-    for (const QString &option : rest.mid(q + 1).split(QLatin1Char('&'), Qt::SkipEmptyParts))
-      if (!IsSecretOption(option.section(QLatin1Char('='), 0, 0)))
-        options << option;
-  }
-  return m.captured(1) + QStringLiteral("://") + (user.isEmpty() ? QString() : user + QLatin1Char('@')) +
-         hostAndDatabase + (options.isEmpty() ? QString() : QLatin1Char('?') + options.join(QLatin1Char('&')));
-}
 
 // The server's limits for one transaction: a session behind a transaction
 // pooler is no one's, and the role may have none set.
@@ -322,8 +280,7 @@ void TWexoConnection::CloseSession() {
 }
 
 void TWexoConnection::Open() {
-  if (FLocation.startsWith(QLatin1String("postgresql://")) || FLocation.startsWith(QLatin1String("postgres://")) ||
-      IsKeyValueAddress(FLocation))
+  if (TWexoAddress::IsPostgres(FLocation))
     OpenPostgres(FLocation);
   else
     OpenSqlite(FLocation);
@@ -333,34 +290,20 @@ void TWexoConnection::OpenPostgres(const QString &location) {
   FPostgres = true;
   // The driver loads libpq, which reads the address: every form it knows.
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), FName);
-  // "pooling=transaction" is this program's, not libpq's: behind a transaction
-  // pooler (PgBouncer) a session is no one's for longer than a transaction.
-  QString address = location;
-  const QString pooling = TakeOwnOption(address, QStringLiteral("pooling"));
-  if (!pooling.isEmpty() && pooling != QLatin1String("transaction") && pooling != QLatin1String("session"))
-    throw EWexoStoreError(QStringLiteral("Die Verbindungsoption „pooling“ der Datenbankangabe „%1“ kennt nur "
-                                         "„transaction“ oder „session“.")
-                              .arg(FDisplay));
+  TWexoAddress address = TWexoAddress::Parse(location);
+  const QString pooling = address.Pooling;
   FPooled = pooling == QLatin1String("transaction");
   // Read often enough that a change shows within two seconds.
   if (FPooled)
     FWatchTimer.setInterval(PooledWatchMs);
-  QString error;
-  const QList<std::pair<QString, QString>> given = WexoNative::PgParseConninfo(address, error);
-  if (!error.isEmpty())
-    throw EWexoStoreError(QStringLiteral("Die Datenbankangabe „%1“ ist keine gültige PostgreSQL-Adresse: %2")
-                              .arg(FDisplay, error));
-  QHash<QString, QString> values;
-  for (const auto &[key, value] : given)
-    values.insert(key, value);
-  // The password goes to the driver apart, which quotes it as it must.
-  FPassword = values.take(QStringLiteral("password"));
+  QHash<QString, QString> &values = address.Options;
+  FPassword = address.Password;
   // Waits are bounded: connecting, keep-alives and unacknowledged data all give
   // up after seconds; the server's own limits stay below the client's, so what
   // the client gives up on is stopped there too.
   const QList<std::pair<QString, QString>> defaults = {
       {QStringLiteral("connect_timeout"), QString::number(ServerTimeoutSeconds)},
-      {QStringLiteral("application_name"), ApplicationName()},
+      {QStringLiteral("application_name"), TWexoAddress::ApplicationName(QVNInfoTerminalID())},
       {QStringLiteral("keepalives"), QStringLiteral("1")},
       {QStringLiteral("keepalives_idle"), QStringLiteral("10")},
       {QStringLiteral("keepalives_interval"), QStringLiteral("2")},
@@ -377,19 +320,7 @@ void TWexoConnection::OpenPostgres(const QString &location) {
   if (pooling.isEmpty())
     values[QStringLiteral("options")] = (values.value(QStringLiteral("options")) + QLatin1Char(' ') + limits).trimmed();
   const auto handOptions = [&] {
-    QStringList options;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-      // The driver splits its options at ";", whatever the quotes.
-      if (it.value().contains(QLatin1Char(';')))
-        throw EWexoStoreError(QStringLiteral("Die Verbindungsoption „%1“ der Datenbankangabe „%2“ enthält ein „;“, "
-                                             "das nicht weitergegeben werden kann.")
-                                  .arg(it.key(), FDisplay));
-      QString quoted = it.value();
-      quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
-      options << it.key() + QStringLiteral("='") + quoted + QLatin1Char('\'');
-    }
-    options.sort();
-    FOptions = options.join(QLatin1Char(';'));
+    FOptions = address.DriverOptions();
     db.setConnectOptions(FOptions);
   };
   handOptions();

@@ -81,8 +81,6 @@ struct TWexoConnectionState {
   QString Reason;      // the driver's last reason, for the user
 };
 
-// Shows an address without its password, whatever its scheme.
-QString WexoRedactLocation(const QString &location);
 
 class TWexoConnection : public QObject {
   Q_OBJECT
@@ -160,6 +158,8 @@ public:
   static TFailure ClassifyError(bool postgres, bool connectionOpen, const QString &code, const QString &text);
   // Whether a refused connection is a server or pooler busy for the moment,
   // and the refusal in German with libpq's sentence after it.
+  enum class TReach { Busy, Unreachable, Final };
+  static TReach ReachOf(const QString &reason);
   static bool IsBusyRefusal(const QString &reason);
   static QString ConnectReason(const QString &reason);
 
