@@ -93,7 +93,14 @@ int WexoRun(QApplication &app, const TWexoStartHooks &hooks) {
 
 TWexoStartHooks WexoDefaultHooks() {
   TWexoStartHooks hooks;
-  hooks.CreateDataModule = [] { return new Twexodm(TWexoStore::Open(), true, nullptr, true); };
+  hooks.CreateDataModule = [] {
+    // The window opens before its server is there; a direct start needs the server and ends without it.
+    const QStringList direct = {QStringLiteral("--rechnung"), QStringLiteral("--gutschrift"),
+                                QStringLiteral("--inventurzaehlung"), QStringLiteral("--schnellsuche")};
+    const bool directStart = std::any_of(direct.cbegin(), direct.cend(),
+                                         [](const QString &a) { return QCoreApplication::arguments().contains(a); });
+    return new Twexodm(TWexoStore::Open(QString(), !directStart), true, nullptr, true);
+  };
   hooks.CreateMainForm = [] { return new TfrmWexoentree; };
   return hooks;
 }

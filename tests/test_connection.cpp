@@ -18,8 +18,8 @@
 namespace {
 // The real data module and window on a database, as a workstation runs them.
 struct TWorkstation {
-  explicit TWorkstation(const QString &url) {
-    dm = std::make_unique<Twexodm>(TWexoStore::Open(url), true);
+  explicit TWorkstation(const QString &url, bool mayStartOffline = false) {
+    dm = std::make_unique<Twexodm>(TWexoStore::Open(url, mayStartOffline), true);
     wexodm = dm.get();
     form = std::make_unique<TfrmWexoentree>();
     frmWexoentree = form.get();
@@ -678,6 +678,67 @@ private Q_SLOTS:
   // Whatever ends the window's session (a server restart, a dropped link, a
   // link gone for seconds), the window listens again on the new one: a
   // change made after it is back shows within two seconds.
+  // A till that starts before its server: the window opens from its local
+  // copy (or empty, for a new till), greyed, and shows current counts soon
+  // after the server comes; once connected the server's refusals replace the
+  // copy's permissions. A schema another till is creating is waited for the same way.
+  void aWindowStartedWithItsServerDownOpensFromItsCopy_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("mit Kopie") << "copy";
+    QTest::newRow("neue Kasse") << "new";
+    QTest::newRow("Schema wird angelegt") << "schema";
+  }
+  void aWindowStartedWithItsServerDownOpensFromItsCopy() {
+    QFETCH(QString, how);
+    if (how != "schema") {
+      std::unique_ptr<TWexoStore> created(TWexoStore::Open(Url));
+    }
+    auto proxy = std::make_unique<TTcpProxy>(Server.Port());
+    const int port = proxy->Port();
+    const QString url = Server.Url(Db, port);
+    const QString count = "SELECT COUNT(*) FROM pending_work WHERE kind = 'INVO' AND done = 0";
+    QString before;
+    if (how == "copy") {
+      TWorkstation first(url, true);
+      before = first.Value("INVO");
+      QVERIFY(!before.isEmpty());
+    } // the copy is written as the store closes
+    QSqlDatabase other = OtherProgram("einrichter", Server.Port(), Db);
+    QVERIFY(other.open());
+    if (how == "schema") {
+      QSqlQuery(other).exec("BEGIN");
+      QVERIFY(QSqlQuery(other).exec(TWexoStore::SchemaLockStatement()));
+    } else {
+      QVERIFY(QSqlQuery(other).exec("INSERT INTO pending_work (kind, title) VALUES ('INVO', 'während der Server fehlte')"));
+      QVERIFY(QSqlQuery(other).exec("INSERT INTO menu_permissions (terminal_id, tag) VALUES ('*', 4711)"));
+      proxy.reset();
+    }
+    TWexoEntreeMenueInfo refused = CQVN_LeereWexoEntreeMenueInfo;
+    refused.Tag = 4711;
+    {
+      TWorkstation w(url, true);
+      QVERIFY(w.form->isVisible());
+      QVERIFY(w.form->lblAufgabenHinweis->isVisible());
+      QVERIFY2(w.form->lblAufgabenHinweis->Caption().startsWith(how == "schema" ? "Die Datenbank wird gerade" : "Keine Verbindung zur Datenbank"),
+               qPrintable(w.form->lblAufgabenHinweis->Caption()));
+      QCOMPARE(w.Value("INVO"), before);
+      QVERIFY(w.dm->GetwexooptvisiDlg()->IsMenuePunktErlaubt(refused));
+      QVERIFY_THROWS_EXCEPTION(EWexoOffline, w.dm->Store()->Exec("SELECT 1"));
+      QTest::qWait(500);
+      if (how == "schema")
+        QSqlQuery(other).exec("COMMIT");
+      else
+        proxy = std::make_unique<TTcpProxy>(Server.Port(), 0, port);
+      QTRY_VERIFY_WITH_TIMEOUT(!w.form->lblAufgabenHinweis->isVisible(), 10000);
+      QTRY_COMPARE_WITH_TIMEOUT(w.Value("INVO"), Server.Psql(Db, count), 2000);
+      QTRY_VERIFY(QVNProgramm()->GetAktMandant().Defined()); // the server's settings taken
+      QCOMPARE(w.dm->GetwexooptvisiDlg()->IsMenuePunktErlaubt(refused), how == "schema");
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("einrichter");
+  }
+
   void aChangeAfterAReconnectShowsWithinTwoSeconds_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("Serverneustart") << "restart";

@@ -102,7 +102,9 @@ void TfrmWexoentree::FormCreate() {
       const Twexodm::TOpenedVia atStart(wexodm, QStringLiteral("Programmstart"));
       if (wexodm->MandantEinstellen())
         setWindowTitle(QStringLiteral("Artikelverwaltung - ") + QVNProgramm()->GetTextMandant());
-      if (!QVNProgramm()->GetAktMandant().Defined() && wexodm->ProgramExitAllowed())
+      // Before the server is there (a start from the local copy), the choice waits for it.
+      const bool serverAnswered = !wexodm->Store() || wexodm->Store()->Ready();
+      if (!QVNProgramm()->GetAktMandant().Defined() && wexodm->ProgramExitAllowed() && serverAnswered)
         close();
     }
   });

@@ -153,10 +153,15 @@ void TfrmWexoentree::ShowStoreState() {
     QString text;
     if (state.Damaged)
       text = QStringLiteral("Zählerstände nicht verfügbar – die Datenbank ist beschädigt.");
+    else if (state.Refused)
+      text = QStringLiteral("Die Datenbank kann nicht benutzt werden: %1").arg(state.Reason);
     else if (!state.Online) {
       const qint64 seconds = state.NextTry.isValid() ? QDateTime::currentDateTime().secsTo(state.NextTry) : -1;
-      text = seconds > 0 ? QStringLiteral("Keine Verbindung zur Datenbank – neuer Versuch in %1 s.").arg(seconds)
-                         : QStringLiteral("Keine Verbindung zur Datenbank – neuer Versuch läuft …");
+      const QString what = state.SettingUp ? QStringLiteral("Die Datenbank wird gerade von einem anderen Arbeitsplatz "
+                                                            "eingerichtet")
+                                           : QStringLiteral("Keine Verbindung zur Datenbank");
+      text = seconds > 0 ? QStringLiteral("%1 – neuer Versuch in %2 s.").arg(what).arg(seconds)
+                         : QStringLiteral("%1 – neuer Versuch läuft …").arg(what);
     } else if (state.Locked)
       text = QStringLiteral("Die Datenbank ist von einem anderen Programm gesperrt – die Zählerstände werden nach "
                             "der Freigabe aufgefrischt.");
@@ -171,7 +176,7 @@ void TfrmWexoentree::ShowStoreState() {
     }
     vstAufgaben->SetGhosted(shown);
     // The countdown needs no database: it only redraws the line.
-    if (!state.Online && !state.Damaged)
+    if (!state.Online && !state.Damaged && !state.Refused)
       FStateTimer.start();
     else
       FStateTimer.stop();

@@ -147,7 +147,17 @@ Twexodm::Twexodm(TWexoStore *store, bool ownsStore, QObject *parent, bool batchT
     connect(connection, &TWexoConnection::OpenWorkPushed, this, &Twexodm::TakePushedOpenWork);
     SetUpOpenWorkChecks();
     connect(connection, &TWexoConnection::StateChanged, this, &Twexodm::StoreStateChanged);
-    connect(connection, &TWexoConnection::Reconnected, this, &Twexodm::Reconnected);
+    // After a start from the local copy, the first connection brings the
+    // server's settings before anything else hears of it.
+    FAwaitingServer = !FStore->Ready();
+    connect(connection, &TWexoConnection::Reconnected, this, [this] {
+      if (!FStore->Ready())
+        return; // reached, but not usable yet (or at all): still offline
+      if (FAwaitingServer)
+        TakeServerSettings();
+      else
+        emit Reconnected();
+    });
     connect(connection, &TWexoConnection::DamageFound, this, &Twexodm::DamageFound);
     LoadParameters();
   }
@@ -248,6 +258,9 @@ void Twexodm::RefuseIfBarred(const QString &operation, const QString &arguments)
 
 // The journal row and the fault check travel together: one round trip before a dialog opens.
 void Twexodm::Operation(const QString &name, const QString &arguments, const std::function<void()> &dialog) {
+  // Connected by this action after a start from the local copy: the server's permissions first.
+  if (FAwaitingServer && FStore && FStore->TryReady())
+    TakeServerSettings();
   RefuseIfBarred(name, arguments);
   Journal(name, arguments);
   if (dialog)
@@ -261,42 +274,75 @@ QString Twexodm::DialogTitle(const QString &operation) {
   return it == Operations().cend() ? operation : it->Title;
 }
 
+namespace {
+// The client's name as read, and " / branch" after it when there is one.
+QString ClientText(const TWexoSnapshot &snapshot, int client, int branch, QString text = QString()) {
+  for (const auto &[clientId, name] : snapshot.Clients)
+    if (clientId == client && text.isNull())
+      text = name;
+  if (branch > 0) {
+    QString branchName;
+    for (const auto &[clientId, nr, name] : snapshot.Branches)
+      if (clientId == client && nr == branch)
+        branchName = name;
+    text += QStringLiteral(" / %1").arg(branchName.isEmpty() ? QString::number(branch) : branchName);
+  }
+  return text;
+}
+
+bool HasClient(const TWexoSnapshot &snapshot, int client) {
+  return std::any_of(snapshot.Clients.cbegin(), snapshot.Clients.cend(), [&](const auto &c) { return c.first == client; });
+}
+} // namespace
+
+// The client this workstation worked with last, without asking: from the
+// local copy before the server is there, from the server once it is.
+bool Twexodm::TakeStoredClient() {
+  const TWexoSnapshot snapshot = Require(FStore)->Read(wpSettings | wpClients);
+  const int client = snapshot.Settings.value(QStringLiteral("Mandant")).toInt();
+  const int branch = snapshot.Settings.value(QStringLiteral("Filiale")).toInt();
+  if (client <= 0 || !HasClient(snapshot, client))
+    return false;
+  QVNProgramm()->SetAktMandant(TIntPair{client, 0}, ClientText(snapshot, client, branch), branch);
+  return true;
+}
+
+// Once connected after a start from the local copy, what the server says
+// replaces the copy: parameters, permissions, the client.
+void Twexodm::TakeServerSettings() {
+  FAwaitingServer = false;
+  LoadParameters();
+  FVisiDlg->Reload();
+  if (!TakeStoredClient())
+    MandantEinstellen();
+  emit Reconnected();
+}
+
 bool Twexodm::MandantEinstellen() {
+  // Before the server is there, the client of the last start; asked once connected if there is none.
+  if (FStore && !FStore->Ready())
+    return TakeStoredClient();
   bool chosen = false;
   Operation(QStringLiteral("MandantEinstellen"), QString(), [&] {
     const TWexoStore *store = Require(FStore);
     const TWexoSnapshot snapshot = store->Read(wpSettings | wpClients);
     const int storedClient = snapshot.Settings.value(QStringLiteral("Mandant")).toInt();
     const int storedBranch = snapshot.Settings.value(QStringLiteral("Filiale")).toInt();
-    auto clientName = [&](int id) {
-      for (const auto &[clientId, name] : snapshot.Clients)
-        if (clientId == id)
-          return name;
-      return QString();
-    };
     int client = storedClient;
     int branch = storedBranch;
-    if (client <= 0 || clientName(client).isNull())
+    if (client <= 0 || !HasClient(snapshot, client))
       client = snapshot.Clients.isEmpty() ? 0 : snapshot.Clients.first().first;
-    if (AutoDialogs()) {
-      chosen = client > 0;
-    } else {
-      chosen = SelectClientDialog(store, client, branch);
-    }
+    chosen = AutoDialogs() ? client > 0 : SelectClientDialog(store, client, branch);
     if (!chosen || client <= 0) {
       chosen = false;
       return;
     }
-    QString text = clientName(client);
-    if (text.isNull())
-      text = store->Scalar(QStringLiteral("SELECT name FROM clients WHERE id = ?"), {client}).toString();
-    if (branch > 0) {
-      QString branchName;
-      for (const auto &[clientId, nr, name] : snapshot.Branches)
-        if (clientId == client && nr == branch)
-          branchName = name;
-      text += QStringLiteral(" / %1").arg(branchName.isEmpty() ? QString::number(branch) : branchName);
-    }
+    // A client the dialog found beyond those read (one just created) is named by the server.
+    const QString text = ClientText(
+        snapshot, client, branch,
+        HasClient(snapshot, client)
+            ? QString()
+            : store->Scalar(QStringLiteral("SELECT name FROM clients WHERE id = ?"), {client}).toString());
     QVNProgramm()->SetAktMandant(TIntPair{client, 0}, text, branch);
     // Written only when it changed, in one statement: a start on a slow link stays one round trip shorter.
     if ((client != storedClient || branch != storedBranch || !snapshot.Settings.contains(QStringLiteral("Mandant")) ||

@@ -104,6 +104,8 @@ public:
 
   // Results the window relies on.
   virtual bool MandantEinstellen();
+  bool TakeStoredClient();
+  void TakeServerSettings();
   virtual bool ProgramExitAllowed();
   virtual void LoadEntreeMenueInfos(TWexoEntreeMenueInfos &infos);
   virtual bool OptionenSichtbareMenuepunkte(TWexoEntreeMenueInfos &infos);
@@ -305,6 +307,7 @@ protected:
   TWexoEntreeMenueInfos FLastMenueInfos;
   TContexte FLastSchnellEinstiege;
   bool FHaveSchnellEinstiege = false;
+  bool FAwaitingServer = false; // started from the local copy, the server's settings not yet taken
 };
 
 // The one data module of the program.

@@ -244,7 +244,8 @@ struct TWexoConnection::TCheck {
   }
 };
 
-TWexoConnection::TWexoConnection(const QString &location) : FLocation(location), FDisplay(WexoRedactLocation(location)) {
+TWexoConnection::TWexoConnection(const QString &location, bool mayStartOffline)
+    : FLocation(location), FDisplay(WexoRedactLocation(location)), FMayStartOffline(mayStartOffline) {
   FName = QStringLiteral("wexo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
   FRetryTimer.setSingleShot(true);
   connect(&FRetryTimer, &QTimer::timeout, this, &TWexoConnection::StartProbe);
@@ -350,6 +351,13 @@ void TWexoConnection::OpenPostgres(const QString &location) {
                                          "entfällt der erste Verbindungsversuch.")
                               .arg(FDisplay, reason));
       continue;
+    }
+    // Out of reach for now: the window opens and the connection comes by itself.
+    if (FMayStartOffline && ReachOf(reason) != TReach::Final) {
+      FWatchdog = std::make_unique<TWatchdog>();
+      FOnline = true; // so that the loss is marked as after a start
+      MarkLost(ConnectReason(reason));
+      return;
     }
     if (!IsBusyRefusal(reason))
       throw EWexoStoreError(
@@ -980,9 +988,25 @@ void TWexoConnection::ClearStatements() {
   FPgPrepared.clear();
 }
 
+bool TWexoConnection::ReachNow() { return FOnline || ReconnectNow(); }
+
+void TWexoConnection::WaitForServer(const QString &reason, bool settingUp) {
+  FSettingUp = settingUp;
+  MarkLost(reason);
+}
+
+void TWexoConnection::Refuse(const QString &reason) {
+  FRefused = reason;
+  MarkLost(reason);
+  FRetryTimer.stop();
+  FNextTry = {};
+}
+
 TWexoConnectionState TWexoConnection::State() const {
   TWexoConnectionState s;
   s.Online = FOnline;
+  s.Refused = !FRefused.isEmpty();
+  s.SettingUp = FSettingUp && !FOnline;
   s.Damaged = FDamaged;
   s.Locked = FLocked;
   s.ReadOnly = FReadOnly;
@@ -1072,7 +1096,7 @@ void TWexoConnection::ScheduleRetry() {
 // window. The connection made there is handed to this thread and replaces
 // the old one; a failed attempt shows the window offline and tries again later.
 void TWexoConnection::StartProbe() {
-  if (FProbe || !FPostgres)
+  if (FProbe || !FPostgres || !FRefused.isEmpty())
     return;
   struct TAttempt {
     QString Name = QStringLiteral("wexo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);

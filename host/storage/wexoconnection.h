@@ -41,6 +41,14 @@ class EWexoUncertain : public EWexoOffline {
   using EWexoOffline::EWexoOffline;
 };
 // Another program or workstation holds a lock longer than the busy timeout.
+// The schema is being created or updated by another workstation.
+class EWexoSchemaBusy : public EWexoStoreError {
+public:
+  explicit EWexoSchemaBusy(const QString &location)
+      : EWexoStoreError(QStringLiteral("Die Datenbank „%1“ wird gerade von einem anderen Arbeitsplatz eingerichtet.")
+                            .arg(location)) {}
+};
+
 class EWexoLocked : public EWexoUnreachable {
   using EWexoUnreachable::EWexoUnreachable;
 };
@@ -79,6 +87,8 @@ struct TWexoConnectionState {
   bool Locked = false; // another program has held a lock for a while (SQLite)
   QDateTime NextTry;   // the next attempt in the background
   QString Reason;      // the driver's last reason, for the user
+  bool Refused = false; // reached, but not to be used (Reason says why): no more attempts
+  bool SettingUp = false; // another workstation is creating or updating the schema
 };
 
 
@@ -109,10 +119,21 @@ public:
 
   // Opens the database the location names; throws EWexoStoreError with a
   // German message naming it (without password) when it cannot be opened.
-  explicit TWexoConnection(const QString &location);
+  // With mayStartOffline, a server out of reach (refused, timed out, no
+  // route, name unknown, a pooler refusing) leaves it offline, trying again
+  // in the background, instead of throwing.
+  explicit TWexoConnection(const QString &location, bool mayStartOffline = false);
   ~TWexoConnection() override;
 
   bool IsPostgres() const { return FPostgres; }
+  // Offline until the next attempt finds the server ready (another
+  // workstation setting up the schema, a link lost while setting up).
+  void WaitForServer(const QString &reason, bool settingUp);
+  // Reached but not usable (a database of another program, a schema too new):
+  // offline for good, every statement refused with the reason.
+  void Refuse(const QString &reason);
+  // Offline: one attempt now, as an action makes it. True when online.
+  bool ReachNow();
   bool IsPooled() const { return FPooled; }
   // The address as the user may read it: no password.
   QString Location() const { return FDisplay; }
@@ -240,6 +261,9 @@ private:
   bool FLongRunning = false;
 
   bool FOnline = true;
+  bool FMayStartOffline = false;
+  bool FSettingUp = false;
+  QString FRefused;
   bool FReadOnly = false;
   bool FDamaged = false;
   QString FDamageReason; // the first damage found: one text for every report of it

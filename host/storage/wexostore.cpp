@@ -7,6 +7,8 @@
 
 #include "framework/qvnframework.h"
 #include "framework/qvnconfig.h"
+#include "storage/wexolocalcopy.h"
+#include <QTimer>
 
 namespace {
 TWexoStore *gCurrent = nullptr;
@@ -85,24 +87,109 @@ QString TWexoStore::DefaultLocation() {
   return dir + QStringLiteral("/wexo.sqlite");
 }
 
-TWexoStore *TWexoStore::Open(const QString &location) {
+TWexoStore *TWexoStore::Open(const QString &location, bool mayStartOffline) {
   QString where = location;
   if (where.isEmpty())
     where = QVNConfig::Value("WEXO_DATABASE");
   if (where.isEmpty())
     where = DefaultLocation();
   auto store = std::unique_ptr<TWexoStore>(new TWexoStore);
-  store->FConnection = std::make_unique<TWexoConnection>(where);
-  const QStringList tables = store->CheckOwnDatabase();
-  // The table list tells already whether there is a version to read.
-  store->Migrate(tables.contains(QLatin1String("schema_version")) ? store->ReadVersion() : 0);
+  store->FConnection = std::make_unique<TWexoConnection>(where, mayStartOffline);
+  store->FMayWait = mayStartOffline;
+  if (mayStartOffline) {
+    store->FCopyPath = WexoLocalCopy::PathFor(store->Location(), QVNInfoTerminalID());
+    store->FCopy = WexoLocalCopy::Read(store->FCopyPath, store->Location(), QVNInfoTerminalID());
+    if (!store->FCopy)
+      store->FCopy = TWexoSnapshot();
+    // The store is set up before anyone else hears of the connection.
+    TWexoStore *s = store.get();
+    QObject::connect(store->FConnection.get(), &TWexoConnection::Reconnected, store->FConnection.get(),
+                     [s] { s->SetUpWhenConnected(); });
+  }
+  store->FReady = false;
+  if (store->FConnection->State().Online)
+    store->SetUp();
   store->FConnection->StartBackgroundCheck();
   return store.release();
 }
 
+// Checks the database and brings its schema up to date. A start that may
+// wait takes a schema another workstation is setting up as a server not yet
+// there; one that may not, waits for it and then gives up with its message.
+void TWexoStore::SetUp() {
+  FInSetUp = true;
+  const auto done = qScopeGuard([this] { FInSetUp = false; });
+  const QStringList tables = CheckOwnDatabase();
+  try {
+    // The table list tells already whether there is a version to read.
+    Migrate(tables.contains(QLatin1String("schema_version")) ? ReadVersion() : 0);
+  } catch (const EWexoSchemaBusy &) {
+    FConnection->WaitForServer(QStringLiteral("Die Datenbank wird gerade von einem anderen Arbeitsplatz eingerichtet"),
+                               true);
+    return;
+  }
+  FReady = true;
+}
+
+// After an offline start: set up once the server is there; what no retry
+// mends (another program's database, a schema too new) greys the window for good.
+void TWexoStore::SetUpWhenConnected() {
+  if (FReady)
+    return;
+  try {
+    SetUp();
+  } catch (const EWexoUnreachable &) {
+    // lost again: the connection tries anew
+  } catch (const EWexoStoreError &e) {
+    const QString reason = QString::fromUtf8(e.what());
+    QVNInfo()->WriteLog(QStringLiteral("TWexoStore.SetUp"), reason);
+    FConnection->Refuse(reason);
+  }
+}
+
+// Writes and fresh reads need the server and a checked schema: one attempt,
+// as any action makes it, then the reason.
+void TWexoStore::EnsureReady() const {
+  if (FReady || FInSetUp)
+    return;
+  if (FConnection->ReachNow())
+    const_cast<TWexoStore *>(this)->SetUpWhenConnected();
+  if (!FReady)
+    throw EWexoOffline(FConnection->State().Reason.isEmpty()
+                           ? QStringLiteral("Keine Verbindung zur Datenbank „%1“.").arg(Location())
+                           : QStringLiteral("Keine Verbindung zur Datenbank „%1“: %2")
+                                 .arg(Location(), FConnection->State().Reason));
+}
+
+bool TWexoStore::TryReady() const {
+  try {
+    EnsureReady();
+  } catch (const EWexoStoreError &) {
+  }
+  return FReady;
+}
+
 TWexoStore::~TWexoStore() {
+  if (FCopyWritePending)
+    WriteCopy();
   if (gCurrent == this)
     gCurrent = nullptr;
+}
+
+void TWexoStore::KeepInCopy(const TWexoSnapshot &read) const {
+  if (FCopyPath.isEmpty() || !FCopy)
+    return;
+  WexoLocalCopy::Merge(*FCopy, read);
+  // Written after the burst of reads a start or a refresh makes, off their way.
+  if (!std::exchange(FCopyWritePending, true))
+    QTimer::singleShot(1000, FConnection.get(), [this] { WriteCopy(); });
+}
+
+void TWexoStore::WriteCopy() const {
+  FCopyWritePending = false;
+  if (FCopy && !WexoLocalCopy::Write(FCopyPath, Location(), QVNInfoTerminalID(), *FCopy))
+    QVNInfo()->WriteLog(QStringLiteral("TWexoStore.WriteCopy"),
+                        QStringLiteral("Die lokale Kopie „%1“ kann nicht geschrieben werden.").arg(FCopyPath));
 }
 
 // Reads before anything is written, so a damaged, locked or foreign file stays
@@ -189,12 +276,14 @@ int TWexoStore::ReadVersion() const {
 int TWexoStore::StoredVersion() const { return HasTable(QStringLiteral("schema_version")) ? ReadVersion() : 0; }
 
 TWexoRows TWexoStore::Exec(const QString &sql, const QVariantList &params) const {
+  EnsureReady();
   if (TWexoConnection::IsWrite(sql)) // a write may change what a read batch brought
     Forget();
   return FConnection->Exec(sql, params);
 }
 
 void TWexoStore::ExecDirect(const QString &sql) const {
+  EnsureReady();
   if (TWexoConnection::IsWrite(sql)) // a write may change what a read batch brought
     Forget();
   FConnection->ExecDirect(sql);
@@ -206,6 +295,7 @@ QVariant TWexoStore::Scalar(const QString &sql, const QVariantList &params, cons
 }
 
 void TWexoStore::Transaction(const std::function<void()> &body) const {
+  EnsureReady();
   Forget();
   FConnection->Transaction(body);
 }
@@ -214,6 +304,7 @@ void TWexoStore::Forget() const { FBatchGeneration = -1; }
 
 QString TWexoStore::JournalAndFault(const QString &terminal, const QString &operation, const QString &arguments,
                                    const QString &via) const {
+  EnsureReady();
   const QString at = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
   TWexoRows rows;
   // A database that takes no writes still opens its dialogs: they go unrecorded.
@@ -238,6 +329,19 @@ TWexoSnapshot TWexoStore::Read(int parts) const {
 }
 
 TWexoSnapshot TWexoStore::Load(int parts, const QDateTime &now) const {
+  // Until the server is there, the window is built from the local copy.
+  if (!FReady && FCopy && !FConnection->State().Online) {
+    TWexoSnapshot copy = *FCopy;
+    copy.Parts = parts;
+    return copy;
+  }
+  EnsureReady();
+  TWexoSnapshot s = LoadFromServer(parts, now);
+  KeepInCopy(s);
+  return s;
+}
+
+TWexoSnapshot TWexoStore::LoadFromServer(int parts, const QDateTime &now) const {
   TWexoSnapshot s;
   s.Parts = parts;
   // The quick entries alone (after a command, a change of columns) are a
@@ -324,6 +428,8 @@ void TWexoStore::Migrate(int known) {
   } catch (const EWexoLocked &) {
     if (!IsPostgres())
       throw;
+    if (FMayWait) // the window opens and tries again
+      throw EWexoSchemaBusy(Location());
     throw EWexoStoreError(QStringLiteral("Die Datenbank „%1“ wird gerade von einem anderen Arbeitsplatz angelegt "
                                          "oder aktualisiert; nach %2 s wurde das Warten darauf aufgegeben. Bitte "
                                          "starten Sie das Programm in einigen Minuten erneut.")
@@ -333,6 +439,7 @@ void TWexoStore::Migrate(int known) {
 }
 
 QString TWexoStore::CheckCounters(const QString &kind) const {
+  EnsureReady();
   TWexoRows rows = FConnection->Exec(
       QStringLiteral("SELECT (SELECT COALESCE(SUM(open_count), 0) FROM pending_totals WHERE kind = ?), "
                      "(SELECT COALESCE(SUM(open_count), 0) FROM pending_counts WHERE kind = ?), "
@@ -353,11 +460,11 @@ QString TWexoStore::CheckCounters(const QString &kind) const {
   return mismatch;
 }
 
-QString TWexoStore::SchemaLockStatement() {
+QString TWexoStore::SchemaLockStatement(int lockSeconds) {
   return QStringLiteral("SET LOCAL client_min_messages = warning; SET LOCAL lock_timeout = '%1s'; "
                         "SET LOCAL idle_in_transaction_session_timeout = '%2s'; SET LOCAL statement_timeout = '%3s'; "
                         "SELECT pg_advisory_xact_lock(2026120801)")
-      .arg(TWexoConnection::SchemaLockSeconds)
+      .arg(lockSeconds)
       .arg(TWexoConnection::SchemaIdleSeconds)
       .arg(TWexoConnection::SchemaStatementSeconds);
 }
@@ -368,8 +475,13 @@ QString TWexoStore::SchemaLockStatement() {
 // no other start waits without end. Notices of the steps ("does not exist,
 // skipping") are not for the user.
 void TWexoStore::MigrateLocked() {
-  if (IsPostgres())
-    FConnection->ExecDirect(SchemaLockStatement());
+  if (IsPostgres()) {
+    // The lock on its own: of several statements sent at once, the driver
+    // reports only the first one's failure, and a lock not had must stop here.
+    const QStringList steps = SchemaLockStatement(FMayWait ? 1 : TWexoConnection::SchemaLockSeconds).split(QStringLiteral("; SELECT "));
+    FConnection->ExecDirect(steps.first());
+    FConnection->ExecDirect(QStringLiteral("SELECT ") + steps.last());
+  }
   const int current = StoredVersion();
   if (current >= SchemaVersion)
     return;

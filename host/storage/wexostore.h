@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <optional>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -85,7 +86,7 @@ public:
   static constexpr int SchemaVersion = 8;
   // What a PostgreSQL starter sends first in the schema's transaction: its
   // limits, then the lock that lets one starter create or update the schema.
-  static QString SchemaLockStatement();
+  static QString SchemaLockStatement(int lockSeconds = TWexoConnection::SchemaLockSeconds);
   // Compares the counters of one kind of open work with a count of its rows;
   // a mismatch is written to the error log and returned as text (empty: exact).
   QString CheckCounters(const QString &kind) const;
@@ -97,7 +98,17 @@ public:
   // Opens (and creates, migrates and seeds when new) the database that
   // WEXO_DATABASE or the default location names. Throws EWexoStoreError with a
   // German message naming the database when it cannot be used.
-  static TWexoStore *Open(const QString &location = QString());
+  // With mayStartOffline (the window's start), a server out of reach or a
+  // schema another workstation is setting up leaves the store waiting: reads
+  // come from this workstation's local copy (or are empty), writes are
+  // refused as offline, and the first connection sets the store up.
+  static TWexoStore *Open(const QString &location = QString(), bool mayStartOffline = false);
+  // Connected and its schema checked in this run.
+  bool Ready() const { return FReady; }
+  // Not ready: one attempt to connect and set up, as an action makes it.
+  bool TryReady() const;
+  // Whether reads came from the local copy rather than the server.
+  bool FromCopy() const { return !FReady && FCopy.has_value(); }
   ~TWexoStore();
 
   // The store of this process: set once by whoever wires the program (the
@@ -141,6 +152,11 @@ private:
   friend class TWexoReadBatch;
   TWexoStore() = default;
   QStringList CheckOwnDatabase();
+  void SetUp();
+  void SetUpWhenConnected();
+  void EnsureReady() const;
+  void KeepInCopy(const TWexoSnapshot &read) const;
+  void WriteCopy() const;
   int StoredVersion() const;
   int ReadVersion() const;
   bool HasTable(const QString &name) const;
@@ -161,8 +177,16 @@ private:
   void KeepOpenWorkCounted(const QString &table, const QString &sqlitePrefix, const QString &postgresName,
                            bool perDay);
   TWexoSnapshot Load(int parts, const QDateTime &now = QDateTime::currentDateTime()) const;
+  TWexoSnapshot LoadFromServer(int parts, const QDateTime &now) const;
 
   std::unique_ptr<TWexoConnection> FConnection;
+  bool FReady = true;
+  bool FMayWait = false;
+  bool FInSetUp = false;
+  // This workstation's local copy: where, and what it holds (kept only for the window's start).
+  QString FCopyPath;
+  mutable std::optional<TWexoSnapshot> FCopy;
+  mutable bool FCopyWritePending = false;
   // Read batches of this store: how deep, which parts, and which batch the snapshot is of.
   mutable TWexoSnapshot FBatchSnapshot;
   mutable int FBatchGeneration = -1;
