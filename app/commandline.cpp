@@ -12,6 +12,9 @@ const QList<TOption> &Options() {
   static const QList<TOption> options = {
       {{"h", "help"}, "Zeigt diese Hilfe an."},
       {{"v", "version"}, "Zeigt die Programmversion an."},
+      {{"pruefen"}, "Prüft die Einrichtung dieses Arbeitsplatzes (Einstellungen, Verbindung, Verschlüsselung, "
+                    "Verbindungspool, Schema, Schreibrecht, Antwortzeit) ohne Fenster. Rückgabewert 0, wenn er "
+                    "arbeiten kann, sonst 1."},
       {{"rechnung"}, "Öffnet gleich „Rechnung bearbeiten“ und beendet das Programm danach."},
       {{"gutschrift"}, "Öffnet gleich „Gutschrift bearbeiten“ und beendet das Programm danach."},
       {{"inventurzaehlung"}, "Öffnet gleich die Inventurzählung und beendet das Programm danach."},
@@ -54,6 +57,8 @@ TWexoCommandLine WexoAnswerWithoutWindow(const QStringList &arguments) {
     answer = {false, 0, HelpText()};
   } else if (parser.isSet(QStringLiteral("version"))) {
     answer = {false, 0, QStringLiteral("wexo (Artikelverwaltung) %1\n").arg(QStringLiteral(WEXO_VERSION))};
+  } else if (parser.isSet(QStringLiteral("pruefen"))) {
+    answer.CheckSetUp = true;
   }
   return answer;
 }

@@ -8,6 +8,7 @@ struct TWexoCommandLine {
   bool Start = true; // otherwise the program ends at once with ExitCode
   int ExitCode = 0;
   QString Output;    // for standard output (help, version) or, with ExitCode 2, standard error
+  bool CheckSetUp = false; // the administrator's check instead of the window
 };
 
 // Before the application object exists: --help and --version answer without

@@ -1,5 +1,6 @@
 // The program wexo: the entry window of the article management.
 #include "commandline.h"
+#include "setupcheck.h"
 #include "wexostart.h"
 
 #include <QApplication>
@@ -23,8 +24,23 @@ int main(int argc, char **argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i)
     arguments << QString::fromLocal8Bit(argv[i]);
-  if (const TWexoCommandLine answer = WexoAnswerWithoutWindow(arguments); !answer.Start)
-    return Answer(answer);
+  const TWexoCommandLine early = WexoAnswerWithoutWindow(arguments);
+  if (!early.Start)
+    return Answer(early);
+  // The administrator's check runs without a screen (over ssh, from a script).
+  if (early.CheckSetUp) {
+    QCoreApplication app(argc, argv);
+    if (const TWexoCommandLine answer = WexoCheckCommandLine(app.arguments()); !answer.Start)
+      return Answer(answer);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // The same folders as the window's start (settings, default database).
+    QCoreApplication::setApplicationName(QStringLiteral("wexo"));
+    QCoreApplication::setOrganizationName(QStringLiteral("wexo"));
+    QString report;
+    const int code = WexoCheckSetUp(report);
+    std::fputs(report.toLocal8Bit().constData(), stdout);
+    return code;
+  }
   QApplication app(argc, argv);
   // Qt has taken its own options (-platform, -style, …); what is left must be ours.
   if (const TWexoCommandLine answer = WexoCheckCommandLine(app.arguments()); !answer.Start)

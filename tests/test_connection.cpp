@@ -444,11 +444,11 @@ private Q_SLOTS:
     QVERIFY(Server.RequirePassword("kasse"));
     QString wrong;
     try {
-      TWexoStore::Open(QString("postgresql://kasse:falsch@127.0.0.1:%1/%2").arg(Server.Port()).arg(Db));
+      TWexoStore::Open(QString("postgresql://kasse:Irrtum9@127.0.0.1:%1/%2").arg(Server.Port()).arg(Db));
     } catch (const EWexoStoreError &e) {
       wrong = QString::fromUtf8(e.what());
     }
-    QVERIFY2(wrong.contains("password authentication failed") && !wrong.contains("falsch"), qPrintable(wrong));
+    QVERIFY2(wrong.contains("password authentication failed") && wrong.contains("Passwort sind falsch") && !wrong.contains("Irrtum9"), qPrintable(wrong));
     {
       TWorkstation w(Url);
       Server.Psql("postgres", QString("DROP DATABASE %1 WITH (FORCE)").arg(Db));
@@ -554,6 +554,11 @@ private Q_SLOTS:
       QCOMPARE(Server.Psql(Db, "SELECT COUNT(*) FROM pg_prepared_statements"), QString("0"));
     QCOMPARE(found() - foundBefore, named ? 0 : 3); // one line for each till
     tills.clear();
+    // The administrator's check says what it found.
+    const TWexoDiagnosis checked = TWexoStore::Diagnose(address);
+    QVERIFY2(checked.Problem.isEmpty(), qPrintable(checked.Problem));
+    QCOMPARE(checked.PoolerFound, !named);
+    QCOMPARE(checked.Pooling, named ? mode : QString());
   }
 
   // TLS: a certificate checked against the chain's CA and the host name
@@ -593,6 +598,12 @@ private Q_SLOTS:
       std::unique_ptr<TWexoStore> store(TWexoStore::Open(QString("postgresql://wexo@127.0.0.1:%1/%2?sslmode=require").arg(port, Db)));
       QCOMPARE(store->Scalar("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()").toBool(), true);
     }
+    // The administrator's check: encrypted, and whether the certificate was verified.
+    for (const QString mode : {"verify-full", "require"}) {
+      const TWexoDiagnosis checked = TWexoStore::Diagnose(base.arg("127.0.0.1", port, Db, mode, certs.filePath("ca.crt")));
+      QVERIFY2(checked.Problem.isEmpty() && checked.Tls && checked.TlsProtocol.startsWith("TLS"), qPrintable(checked.Problem));
+      QCOMPARE(checked.TlsVerified, mode == "verify-full");
+    }
     const QList<std::pair<QString, QString>> refusals = {
         {base.arg("localhost", port, Db, "verify-full", certs.filePath("ca.crt")), "does not match host name"},
         {base.arg("127.0.0.1", port, Db, "verify-full", certs.filePath("other.crt")), "certificate verify failed"}};
@@ -605,6 +616,21 @@ private Q_SLOTS:
       }
       QVERIFY2(refused.contains("kann nicht geöffnet werden") && refused.contains(reason), qPrintable(refused));
     }
+  }
+
+  // The administrator's check against a working server and a stopped one; it changes nothing.
+  void anAdministratorsCheckSaysWhetherThisTillWorks() {
+    const TWexoDiagnosis fresh = TWexoStore::Diagnose(Url);
+    QVERIFY2(fresh.Problem.isEmpty(), qPrintable(fresh.Problem));
+    QCOMPARE(fresh.SchemaVersion, 0); // looked at, not created
+    { std::unique_ptr<TWexoStore> created(TWexoStore::Open(Url)); }
+    const TWexoDiagnosis working = TWexoStore::Diagnose(Url);
+    QVERIFY2(working.Problem.isEmpty(), qPrintable(working.Problem));
+    QVERIFY(working.ServerVersion.startsWith("PostgreSQL 1") && working.Writable && !working.Tls);
+    QCOMPARE(working.SchemaVersion, TWexoStore::SchemaVersion);
+    QVERIFY(working.RoundTripMs > 0);
+    const TWexoDiagnosis stopped = TWexoStore::Diagnose(Server.Url(Db, 1));
+    QVERIFY2(stopped.Problem.contains("keine Verbindung an"), qPrintable(stopped.Problem));
   }
 
   void anAdministratorSeesWhichWorkstationIsConnected() {

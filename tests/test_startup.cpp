@@ -51,6 +51,9 @@ private Q_SLOTS:
     QTest::newRow("Version") << QStringList{"--version"} << false << 0 << "wexo (Artikelverwaltung) 1.0";
     QTest::newRow("unbekannte Option") << QStringList{"--unsinn"} << true << 2 << "Unbekannte Option „--unsinn“";
     QTest::newRow("Argument") << QStringList{"datei.txt"} << true << 2 << "Unerwartetes Argument „datei.txt“";
+    QTest::newRow("Prüfung ohne Bildschirm") << QStringList{"--pruefen"} << false << 0 << "Dieser Arbeitsplatz kann arbeiten.";
+    QTest::newRow("Prüfung, Server fehlt") << QStringList{"--pruefen", "postgresql://127.0.0.1:1/w"} << false << 1
+                                           << "Nicht arbeitsfähig: Die Datenbank „postgresql://127.0.0.1:1/w“";
   }
   void theCommandLineAnswers() {
     QFETCH(QStringList, arguments);
@@ -68,13 +71,15 @@ private Q_SLOTS:
       env.insert("QT_QPA_PLATFORM", "offscreen");
     // Never a database of the user's: an unknown option must stop before one is opened.
     env.insert("WEXO_DATABASE", dir.filePath("nie.sqlite"));
+    if (arguments.size() == 2 && arguments.first() == "--pruefen") // the address to check, in place of the default
+      env.insert("WEXO_DATABASE", arguments.takeLast());
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(program, arguments);
     QVERIFY(p.waitForFinished(20000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput()), err = QString::fromUtf8(p.readAllStandardError());
     QCOMPARE(p.exitCode(), exitCode);
-    QVERIFY2((exitCode == 0 ? out : err).contains(said), qPrintable(out + err));
+    QVERIFY2((exitCode == 2 ? err : out).contains(said), qPrintable(out + err));
     QVERIFY(!QFile::exists(dir.filePath("nie.sqlite")));
   }
 

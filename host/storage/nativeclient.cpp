@@ -133,6 +133,41 @@ QList<std::pair<QString, QString>> PgParseConninfo(const QString &location, QStr
   return given;
 }
 
+bool PgSslInUse(const QSqlDatabase &db, QString &protocol) {
+  using TPQsslInUse = int (*)(void *);
+  using TPQsslAttribute = const char *(*)(void *, const char *);
+  static const auto inUse = LoadedFunction<TPQsslInUse>("libpq.so.5", "PQsslInUse");
+  static const auto attribute = LoadedFunction<TPQsslAttribute>("libpq.so.5", "PQsslAttribute");
+  void *connection = DriverHandle(db, {"PGconn*", "pg_conn*"});
+  if (!connection || !inUse || !inUse(connection))
+    return false;
+  const char *name = attribute ? attribute(connection, "protocol") : nullptr;
+  protocol = QString::fromUtf8(name ? name : "");
+  return true;
+}
+
+QString PgConnectionOption(const QSqlDatabase &db, const char *keyword) {
+  struct TOption {
+    char *keyword, *envvar, *compiled, *val, *label, *dispchar;
+    int dispsize;
+  };
+  using TPQconninfo = TOption *(*)(void *);
+  using TFree = void (*)(void *);
+  static const auto info = LoadedFunction<TPQconninfo>("libpq.so.5", "PQconninfo");
+  static const auto freeOptions = LoadedFunction<TFree>("libpq.so.5", "PQconninfoFree");
+  void *connection = DriverHandle(db, {"PGconn*", "pg_conn*"});
+  if (!connection || !info || !freeOptions)
+    return {};
+  TOption *options = info(connection);
+  QString value;
+  for (TOption *o = options; o && o->keyword; ++o)
+    if (qstrcmp(o->keyword, keyword) == 0 && o->val)
+      value = QString::fromUtf8(o->val);
+  if (options)
+    freeOptions(options);
+  return value;
+}
+
 bool PgTakeNotifications(const QSqlDatabase &db, const QByteArray &channel, QList<QString> &payloads) {
   static const auto consumeInput = LoadedFunction<TPQconsumeInput>("libpq.so.5", "PQconsumeInput");
   static const auto status = LoadedFunction<TPQstatus>("libpq.so.5", "PQstatus");

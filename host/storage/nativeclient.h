@@ -21,6 +21,11 @@ void PgSendCancel(void *cancel);
 // given, or libpq's reason why it is none, without any part of a password.
 QList<std::pair<QString, QString>> PgParseConninfo(const QString &location, QString &error);
 
+// Whether the connection is encrypted, with the protocol ("TLSv1.3"), and
+// the value libpq uses for a connection option (its default where none was given).
+bool PgSslInUse(const QSqlDatabase &db, QString &protocol);
+QString PgConnectionOption(const QSqlDatabase &db, const char *keyword);
+
 // Reads what the server sent without waiting and hands over the payloads of
 // the notifications of that channel that arrived. False when the connection
 // is gone (the server ended it, the link broke): its socket is closed then.

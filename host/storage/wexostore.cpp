@@ -8,6 +8,10 @@
 #include "framework/qvnframework.h"
 #include "framework/qvnconfig.h"
 #include "storage/wexolocalcopy.h"
+#include "storage/wexoaddress.h"
+#include "storage/nativeclient.h"
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -159,6 +163,63 @@ void TWexoStore::EnsureReady() const {
                            ? QStringLiteral("Keine Verbindung zur Datenbank „%1“.").arg(Location())
                            : QStringLiteral("Keine Verbindung zur Datenbank „%1“: %2")
                                  .arg(Location(), FConnection->State().Reason));
+}
+
+TWexoDiagnosis TWexoStore::Diagnose(const QString &location) {
+  TWexoDiagnosis d;
+  QString where = location.isEmpty() ? QVNConfig::Value("WEXO_DATABASE") : location;
+  if (where.isEmpty())
+    where = DefaultLocation();
+  d.Location = WexoRedactLocation(where);
+  // A database file not there yet is left so: the first start creates it.
+  if (!TWexoAddress::IsPostgres(where) && !QFileInfo::exists(QString(where).remove(QRegularExpression(QStringLiteral("^sqlite:"))))) {
+    d.Writable = QFileInfo(QFileInfo(where).absolutePath()).isWritable() || !QFileInfo::exists(QFileInfo(where).absolutePath());
+    if (!d.Writable)
+      d.Problem = QStringLiteral("Die Datenbank „%1“ gibt es noch nicht, und ihr Ordner ist nicht beschreibbar.").arg(d.Location);
+    return d;
+  }
+  try {
+    auto store = std::unique_ptr<TWexoStore>(new TWexoStore);
+    store->FConnection = std::make_unique<TWexoConnection>(where);
+    TWexoConnection &c = *store->FConnection;
+    d.Postgres = c.IsPostgres();
+    const QStringList tables = store->CheckOwnDatabase();
+    d.SchemaVersion = tables.contains(QLatin1String("schema_version")) ? store->ReadVersion() : 0;
+    d.Writable = !c.ReadOnly();
+    d.ReadOnlyReason = d.Writable ? QString() : c.State().Reason;
+    d.ServerVersion = d.Postgres ? QStringLiteral("PostgreSQL ") + store->DirectScalar(QStringLiteral("SHOW server_version")).toString()
+                                 : QStringLiteral("SQLite ") + store->DirectScalar(QStringLiteral("SELECT sqlite_version()")).toString();
+    if (d.Postgres) {
+      d.Tls = WexoNative::PgSslInUse(c.Db(), d.TlsProtocol);
+      d.SslMode = WexoNative::PgConnectionOption(c.Db(), "sslmode");
+      d.TlsVerified = d.Tls && (d.SslMode == QLatin1String("verify-ca") || d.SslMode == QLatin1String("verify-full"));
+      d.Pooling = TWexoAddress::Parse(where).Pooling;
+      d.PoolerFound = d.Pooling.isEmpty() && c.IsPooled();
+    }
+    QList<double> trips;
+    for (int i = 0; i < 5; ++i) {
+      QElapsedTimer clock;
+      clock.start();
+      store->DirectScalar(QStringLiteral("SELECT 1"));
+      trips << clock.nsecsElapsed() / 1e6;
+    }
+    std::sort(trips.begin(), trips.end());
+    d.RoundTripMs = trips.at(trips.size() / 2);
+    if (d.SchemaVersion > SchemaVersion)
+      d.Problem = QStringLiteral("Die Datenbank hat die Schemaversion %1; dieses Programm kennt nur bis %2. Bitte "
+                                 "installieren Sie eine neuere Programmversion.")
+                      .arg(d.SchemaVersion)
+                      .arg(SchemaVersion);
+    else if (d.SchemaVersion < SchemaVersion && !d.Writable)
+      d.Problem = QStringLiteral("Die Datenbank hat die Schemaversion %1 und muss auf %2 gebracht werden, aber der "
+                                 "Benutzer darf nicht schreiben (%3).")
+                      .arg(d.SchemaVersion)
+                      .arg(SchemaVersion)
+                      .arg(d.ReadOnlyReason);
+  } catch (const std::exception &e) {
+    d.Problem = QString::fromUtf8(e.what());
+  }
+  return d;
 }
 
 bool TWexoStore::TryReady() const {

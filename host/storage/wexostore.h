@@ -81,8 +81,28 @@ struct TWexoSnapshot {
   TWexoOpenWork OpenWork;
 };
 
+// What an administrator's check of a workstation's set-up finds.
+struct TWexoDiagnosis {
+  QString Location;      // without password
+  bool Postgres = false;
+  QString ServerVersion;
+  bool Tls = false;
+  QString TlsProtocol;
+  QString SslMode;       // as libpq uses it
+  bool TlsVerified = false;
+  QString Pooling;       // "", "transaction" or "session"
+  bool PoolerFound = false; // found at connecting, not named in the address
+  int SchemaVersion = 0; // stored; 0: none yet
+  bool Writable = false;
+  QString ReadOnlyReason;
+  double RoundTripMs = 0; // the median of a few plain round trips
+  QString Problem;       // why this workstation will not work; empty when it will
+};
+
 class TWexoStore {
 public:
+  // Connects and looks, changing nothing (no schema is created or updated).
+  static TWexoDiagnosis Diagnose(const QString &location);
   static constexpr int SchemaVersion = 8;
   // What a PostgreSQL starter sends first in the schema's transaction: its
   // limits, then the lock that lets one starter create or update the schema.
