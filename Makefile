@@ -3,9 +3,9 @@ BUILD ?= build
 PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-svg-dev \
             libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n xvfb xdotool \
             libgl-dev sqlite3 postgresql pgbouncer openssl \
-            dbus-daemon at-spi2-core python3-pyatspi
+            dbus-daemon at-spi2-core python3-pyatspi lintian
 
-.PHONY: deps build run test clean install screenshot test-sanitize bench bench-chain fuzz
+.PHONY: deps build run test clean install package screenshot test-sanitize bench bench-chain fuzz
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -69,6 +69,10 @@ fuzz: deps
 PREFIX ?= /usr/local
 install: deps build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package: $(BUILD)/wexo_<version>_amd64.deb, checked by lintian.
+package: deps build
+	cd $(BUILD) && cpack -G DEB && lintian --fail-on error wexo_*_amd64.deb
 
 screenshot: deps build
 	tools/screenshot.sh $(BUILD) docs/screenshot.png

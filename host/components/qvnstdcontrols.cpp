@@ -1,4 +1,6 @@
 #include "components/qvnstdcontrols.h"
+
+#include <QCoreApplication>
 #include "components/qvnalign.h"
 
 #include <QFileInfo>
@@ -188,7 +190,15 @@ TTabSheet *TQVNStdPageControl::ActivePage() const { return qobject_cast<TTabShee
 
 TImage::TImage(QWidget *parent) : QWidget(parent) {}
 
-void TImage::LoadFromFile(const QString &fileName) {
+void TImage::LoadFromFile(const QString &name) {
+  // A picture named without a folder is looked for in the working folder,
+  // then among the installed pictures beside the program (…/share/wexo/pictures).
+  QString fileName = name;
+  if (QFileInfo(name).isRelative() && !QFileInfo::exists(name) && QCoreApplication::instance()) {
+    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/wexo/pictures/") + name;
+    if (QFileInfo::exists(installed))
+      fileName = installed;
+  }
   const QFileInfo file(fileName);
   if (!file.isFile())
     throw std::runtime_error(QStringLiteral("Bild „%1“ nicht gefunden").arg(fileName).toStdString());
