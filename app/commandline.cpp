@@ -15,6 +15,9 @@ const QList<TOption> &Options() {
       {{"pruefen"}, "Prüft die Einrichtung dieses Arbeitsplatzes (Einstellungen, Verbindung, Verschlüsselung, "
                     "Verbindungspool, Schema, Schreibrecht, Antwortzeit) ohne Fenster. Rückgabewert 0, wenn er "
                     "arbeiten kann, sonst 1."},
+      {{"schema-umstellen"}, "Führt ausstehende Schemaschritte aus, auch solche, nach denen ältere Programmversionen "
+                             "nicht mehr mit der Datenbank arbeiten; sagt vorher, was sich ändert, und fragt nach."},
+      {{"ja"}, "Mit --schema-umstellen: ohne Nachfrage ausführen."},
       {{"rechnung"}, "Öffnet gleich „Rechnung bearbeiten“ und beendet das Programm danach."},
       {{"gutschrift"}, "Öffnet gleich „Gutschrift bearbeiten“ und beendet das Programm danach."},
       {{"inventurzaehlung"}, "Öffnet gleich die Inventurzählung und beendet das Programm danach."},
@@ -29,7 +32,15 @@ QString HelpText() {
     QStringList names;
     for (const QString &n : o.Names)
       names << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
-    text += QStringLiteral("  %1%2\n").arg(names.join(QStringLiteral(", ")).leftJustified(22), QString::fromUtf8(o.Text));
+    // Wrapped to a terminal's width, continued under the text's start.
+    QStringList lines{QString()};
+    for (const QString &word : QString::fromUtf8(o.Text).split(QLatin1Char(' '))) {
+      if (!lines.last().isEmpty() && lines.last().size() + word.size() >= 54)
+        lines << QString();
+      lines.last() += (lines.last().isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    text += QStringLiteral("  %1%2\n").arg(names.join(QStringLiteral(", ")).leftJustified(22),
+                                          lines.join(QStringLiteral("\n") + QString(24, QLatin1Char(' '))));
   }
   text += QStringLiteral(
       "\nEinstellungen stehen in ~/.config/wexo/wexo.conf (des Benutzers) und /etc/xdg/wexo/wexo.conf (des\n"
@@ -59,6 +70,9 @@ TWexoCommandLine WexoAnswerWithoutWindow(const QStringList &arguments) {
     answer = {false, 0, QStringLiteral("wexo (Artikelverwaltung) %1\n").arg(QStringLiteral(WEXO_VERSION))};
   } else if (parser.isSet(QStringLiteral("pruefen"))) {
     answer.CheckSetUp = true;
+  } else if (parser.isSet(QStringLiteral("schema-umstellen"))) {
+    answer.ChangeSchema = true;
+    answer.Confirmed = parser.isSet(QStringLiteral("ja"));
   }
   return answer;
 }

@@ -9,6 +9,8 @@ struct TWexoCommandLine {
   int ExitCode = 0;
   QString Output;    // for standard output (help, version) or, with ExitCode 2, standard error
   bool CheckSetUp = false; // the administrator's check instead of the window
+  bool ChangeSchema = false; // the administrator's schema change instead of the window
+  bool Confirmed = false;    // --ja: without asking
 };
 
 // Before the application object exists: --help and --version answer without

@@ -28,7 +28,7 @@ int main(int argc, char **argv) {
   if (!early.Start)
     return Answer(early);
   // The administrator's check runs without a screen (over ssh, from a script).
-  if (early.CheckSetUp) {
+  if (early.CheckSetUp || early.ChangeSchema) {
     QCoreApplication app(argc, argv);
     if (const TWexoCommandLine answer = WexoCheckCommandLine(app.arguments()); !answer.Start)
       return Answer(answer);
@@ -37,7 +37,7 @@ int main(int argc, char **argv) {
     QCoreApplication::setApplicationName(QStringLiteral("wexo"));
     QCoreApplication::setOrganizationName(QStringLiteral("wexo"));
     QString report;
-    const int code = WexoCheckSetUp(report);
+    const int code = early.CheckSetUp ? WexoCheckSetUp(report) : WexoChangeSchema(early.Confirmed, report);
     std::fputs(report.toLocal8Bit().constData(), stdout);
     return code;
   }

@@ -4,6 +4,9 @@
 #include "framework/qvnframework.h"
 #include "storage/wexostore.h"
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 QString Line(const QString &what, const QString &value) {
   return QStringLiteral("%1 %2\n").arg(what + QLatin1Char(':'), -18).arg(value);
@@ -45,8 +48,9 @@ int WexoCheckSetUp(QString &report) {
       report += Line(QStringLiteral("Schemaversion"),
                      d.SchemaVersion == 0 ? QStringLiteral("noch keine (der erste Start legt sie an); dieses Programm: %1")
                                                 .arg(TWexoStore::SchemaVersion)
-                                          : QStringLiteral("%1; dieses Programm: %2")
+                                          : QStringLiteral("%1, Programme arbeiten ab %2; dieses Programm: %3")
                                                 .arg(d.SchemaVersion)
+                                                .arg(d.WorksFrom)
                                                 .arg(TWexoStore::SchemaVersion));
       report += Line(QStringLiteral("Schreibrecht"),
                      d.Writable ? QStringLiteral("ja") : QStringLiteral("nein (%1)").arg(d.ReadOnlyReason));
@@ -56,4 +60,36 @@ int WexoCheckSetUp(QString &report) {
   report += Line(QStringLiteral("Ergebnis"), problem.isEmpty() ? QStringLiteral("Dieser Arbeitsplatz kann arbeiten.")
                                                                : QStringLiteral("Nicht arbeitsfähig: ") + problem);
   return problem.isEmpty() ? 0 : 1;
+}
+
+int WexoChangeSchema(bool confirmed, QString &report) {
+  try {
+    QVNConfig::Check();
+  } catch (const std::exception &e) {
+    report += QString::fromUtf8(e.what()) + QLatin1Char('\n');
+    return 1;
+  }
+  const QString location = QVNConfig::Value("WEXO_DATABASE");
+  QString plan;
+  const int planned = TWexoStore::AdministerSchema(location, false, plan);
+  if (planned != 0 || plan.contains(QStringLiteral("kein Schritt aus"))) {
+    report += plan;
+    return planned;
+  }
+  plan.remove(QStringLiteral("Nichts geändert.\n"));
+  if (!confirmed) {
+    std::fputs(plan.toLocal8Bit().constData(), stdout);
+    if (!::isatty(STDIN_FILENO)) {
+      report += QStringLiteral("Ohne --ja und ohne Terminal wird nichts geändert.\n");
+      return 0;
+    }
+    std::fputs("Jetzt ausführen? [j/N] ", stdout);
+    std::fflush(stdout);
+    char answer[16] = {};
+    if (!std::fgets(answer, sizeof answer, stdin) || (answer[0] != 'j' && answer[0] != 'J')) {
+      report += QStringLiteral("Nichts geändert.\n");
+      return 0;
+    }
+  }
+  return TWexoStore::AdministerSchema(location, true, report);
 }

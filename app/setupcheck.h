@@ -6,3 +6,8 @@
 #include <QString>
 
 int WexoCheckSetUp(QString &report);
+
+// The administrator's schema change (wexo --schema-umstellen): says what the
+// pending steps change, asks on the terminal unless `confirmed`, then applies
+// them. Without a terminal and without --ja nothing is changed.
+int WexoChangeSchema(bool confirmed, QString &report);

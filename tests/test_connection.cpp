@@ -204,7 +204,7 @@ private Q_SLOTS:
       QCOMPARE(failures.load(), 0);
       std::unique_ptr<TWexoStore> store(TWexoStore::Open(url));
       QCOMPARE(store->Scalar("SELECT COUNT(*) FROM clients").toInt(), 3);
-      QCOMPARE(store->Scalar("SELECT MAX(version) FROM schema_version").toInt(), TWexoStore::SchemaVersion);
+      QCOMPARE(store->SchemaState().Version, TWexoStore::SchemaVersion);
       QCOMPARE(store->Scalar("SELECT COUNT(*) FROM quick_entries").toInt(), 4);
     }
   }
@@ -765,6 +765,68 @@ private Q_SLOTS:
     QSqlDatabase::removeDatabase("einrichter");
   }
 
+  // Two releases on one database: a newer one's additive step leaves this
+  // program working both ways; its breaking step is applied only by the
+  // administrator, and then stops this program's start and its open window.
+  void twoReleasesShareADatabaseUntilABreakingStep() {
+    const TWexoSchemaStep added{TWexoStore::SchemaVersion + 1, 0, "9.1", "Farbe der Schnelleinstiege", [](TWexoStore &s) {
+      s.ExecDirect("ALTER TABLE quick_entries ADD COLUMN colour TEXT NOT NULL DEFAULT 'grau'");
+      s.ExecDirect("CREATE TABLE shelf_labels (id SERIAL PRIMARY KEY, text TEXT NOT NULL DEFAULT '')");
+      // Rows of older programs get the newer program's colour.
+      s.ExecDirect("CREATE FUNCTION quick_entry_colour() RETURNS trigger AS $$ BEGIN NEW.colour := 'blau'; RETURN NEW; "
+                   "END $$ LANGUAGE plpgsql");
+      s.ExecDirect("CREATE TRIGGER quick_entry_colour BEFORE INSERT ON quick_entries FOR EACH ROW EXECUTE FUNCTION "
+                   "quick_entry_colour()");
+    }};
+    const TWexoSchemaStep breaking{TWexoStore::SchemaVersion + 2, TWexoStore::SchemaVersion + 1, "9.2",
+                                   "Argumente der Schnelleinstiege entfallen",
+                                   [](TWexoStore &s) { s.ExecDirect("ALTER TABLE quick_entries DROP COLUMN arguments"); }};
+    { std::unique_ptr<TWexoStore> current(TWexoStore::Open(Url)); }
+    std::unique_ptr<TWexoStore> newer(TWexoStore::Open(Url, false, {added}));
+    QCOMPARE(newer->SchemaState().Version, TWexoStore::SchemaVersion + 1);
+    QCOMPARE(newer->SchemaState().WorksFrom, TWexoStore::LegacyVersion);
+    {
+      TWorkstation w(Url); // the current program on the newer schema
+      const int invoices = w.Value("INVO").toInt();
+      w.form->acWEListeExecute();
+      w.form->spbColCount->SetTag(3);
+      w.dm->Store()->Exec("INSERT INTO quick_entries (position, name, operation, arguments) VALUES (9, 'alt', 'WEListe', '')");
+      newer->Exec("INSERT INTO pending_work (kind, title) VALUES ('INVO', 'von der neueren Fassung')");
+      QTRY_COMPARE(w.Value("INVO").toInt(), invoices + 1);
+      w.form->close();
+    }
+    QCOMPARE(newer->Scalar("SELECT colour FROM quick_entries WHERE name = 'alt'").toString(), QString("blau"));
+    QCOMPARE(newer->Scalar("SELECT COUNT(*) FROM operation_journal WHERE operation = 'WEListe'").toInt(), 1);
+    QCOMPARE(newer->Scalar("SELECT value FROM form_store WHERE property = 'spbColCount.Tag'").toString(), QString("3"));
+    // An ordinary start of the newest release leaves the breaking step to the administrator.
+    { std::unique_ptr<TWexoStore> newest(TWexoStore::Open(Url, false, {added, breaking})); }
+    QCOMPARE(newer->SchemaState().Version, TWexoStore::SchemaVersion + 1);
+    QVERIFY(LogLines("wexo --schema-umstellen") >= 1);
+    TWorkstation open(Url);
+    QString report;
+    QCOMPARE(TWexoStore::AdministerSchema(Url, false, report, {added, breaking}), 0);
+    QVERIFY2(report.contains("stellt um") && report.contains("ab Version 9.2") && report.contains("Nichts geändert"),
+             qPrintable(report));
+    QCOMPARE(newer->SchemaState().Version, TWexoStore::SchemaVersion + 1);
+    report.clear();
+    QCOMPARE(TWexoStore::AdministerSchema(Url, true, report, {added, breaking}), 0);
+    QCOMPARE(newer->SchemaState().WorksFrom, TWexoStore::SchemaVersion + 1);
+    // The open window of the current release stops, says so once and writes nothing.
+    QTRY_VERIFY(open.dm->StoreState().Refused);
+    QTRY_VERIFY(open.form->lblAufgabenHinweis->Caption().contains("kann nicht benutzt werden"));
+    QCOMPARE(QVNMessages()->Shown.filter("Programmversion 9.2 oder neuer").size(), 1);
+    const int journal = newer->Scalar("SELECT COUNT(*) FROM operation_journal").toInt();
+    open.form->acWEListeExecute();
+    QCOMPARE(newer->Scalar("SELECT COUNT(*) FROM operation_journal").toInt(), journal);
+    QString refused;
+    try {
+      TWexoStore::Open(Url);
+    } catch (const EWexoStoreError &e) {
+      refused = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(refused.contains("Programmversion 9.2 oder neuer"), qPrintable(refused));
+  }
+
   void aChangeAfterAReconnectShowsWithinTwoSeconds_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("Serverneustart") << "restart";
@@ -1072,7 +1134,7 @@ private Q_SLOTS:
       waited.start();
       {
         std::unique_ptr<TWexoStore> store(TWexoStore::Open(Url));
-        QCOMPARE(store->Scalar("SELECT MAX(version) FROM schema_version").toInt(), TWexoStore::SchemaVersion);
+        QCOMPARE(store->SchemaState().Version, TWexoStore::SchemaVersion);
       }
       QVERIFY2(waited.elapsed() < TWexoConnection::SchemaLockSeconds * 1000, qPrintable(QString::number(waited.elapsed())));
       stopped.close();

@@ -638,7 +638,7 @@ private Q_SLOTS:
     const int open = s->Scalar("SELECT COUNT(*) FROM pending_work WHERE done = 0").toInt();
     Env->Store.reset();
     Env->Store.reset(TWexoStore::Open(Env->DatabasePath()));
-    QCOMPARE(Env->Store->Scalar("SELECT version FROM schema_version").toInt(), TWexoStore::SchemaVersion);
+    QCOMPARE(Env->Store->SchemaState().Version, TWexoStore::SchemaVersion);
     QCOMPARE(Env->Store->Scalar("SELECT SUM(open_count) FROM pending_counts").toInt(), open);
     QCOMPARE(Env->Store->Scalar("SELECT SUM(open_count) FROM pending_totals").toInt(), open);
   }

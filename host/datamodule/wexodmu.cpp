@@ -147,11 +147,20 @@ Twexodm::Twexodm(TWexoStore *store, bool ownsStore, QObject *parent, bool batchT
     connect(connection, &TWexoConnection::OpenWorkPushed, this, &Twexodm::TakePushedOpenWork);
     SetUpOpenWorkChecks();
     connect(connection, &TWexoConnection::StateChanged, this, &Twexodm::StoreStateChanged);
+    // A database this program can no longer use (a schema too new for it) is said once; the window greys.
+    connect(connection, &TWexoConnection::StateChanged, this, [this] {
+      const TWexoConnectionState state = FStore->Connection()->State();
+      if (state.Refused && !std::exchange(FRefusalTold, true))
+        QVNMessages()->Show(QStringLiteral("Artikelverwaltung"),
+                            state.Reason + QStringLiteral(" Dieses Fenster speichert nichts mehr; bitte beenden Sie "
+                                                          "das Programm."),
+                            TQVNMessageKind::Error);
+    });
     // After a start from the local copy, the first connection brings the
     // server's settings before anything else hears of it.
     FAwaitingServer = !FStore->Ready();
     connect(connection, &TWexoConnection::Reconnected, this, [this] {
-      if (!FStore->Ready())
+      if (!FStore->Ready() || !FStore->Connection()->State().Online)
         return; // reached, but not usable yet (or at all): still offline
       if (FAwaitingServer)
         TakeServerSettings();

@@ -307,6 +307,7 @@ protected:
   TWexoEntreeMenueInfos FLastMenueInfos;
   TContexte FLastSchnellEinstiege;
   bool FHaveSchnellEinstiege = false;
+  bool FRefusalTold = false;
   bool FAwaitingServer = false; // started from the local copy, the server's settings not yet taken
 };
 

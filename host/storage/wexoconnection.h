@@ -193,6 +193,8 @@ Q_SIGNALS:
   void OpenWorkChanged();
   // The server told the new totals of open work of one client and branch.
   void OpenWorkPushed(const QString &payload);
+  // The schema may have changed under this program (a breaking step was applied).
+  void SchemaChanged();
   // Damage the background check found, with the German message for the user
   // (the same text a statement meeting the damage throws).
   void DamageFound(const QString &message);
@@ -262,6 +264,7 @@ private:
 
   bool FOnline = true;
   bool FMayStartOffline = false;
+  qint64 FWorksFromSeen = -1;
   bool FSettingUp = false;
   QString FRefused;
   bool FReadOnly = false;

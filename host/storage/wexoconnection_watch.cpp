@@ -108,7 +108,9 @@ void TWexoConnection::TakeQueuedNotifications() {
 // A notification with the new totals is handed on as it is; one without
 // (a TRUNCATE, an older program's trigger) says only that something changed.
 void TWexoConnection::Notified(const QString &payload) {
-  if (payload.isEmpty())
+  if (payload == QLatin1String("wexo-schema"))
+    Q_EMIT SchemaChanged();
+  else if (payload.isEmpty())
     Q_EMIT OpenWorkChanged();
   else
     Q_EMIT OpenWorkPushed(payload);
@@ -120,9 +122,17 @@ void TWexoConnection::Notified(const QString &payload) {
 void TWexoConnection::CheckChangeCounter() {
   TFailure failure = TFailure::None;
   QString reason;
-  TWexoRows rows = RunOnce(QStringLiteral("SELECT last_value FROM open_work_changes"), {}, true, failure, reason);
+  // The schema's "works from" comes along: a window behind a pooler hears of
+  // a breaking step this way, without a round trip of its own.
+  TWexoRows rows = RunOnce(QStringLiteral("SELECT last_value, (SELECT MAX(works_from) FROM schema_state) FROM "
+                                          "open_work_changes"),
+                           {}, true, failure, reason);
   if (failure != TFailure::None || !rows.next())
     return; // a statement of the user's will tell what is wrong
+  const qint64 worksFrom = rows.value(1).toLongLong();
+  if (FWorksFromSeen >= 0 && worksFrom != FWorksFromSeen)
+    Q_EMIT SchemaChanged();
+  FWorksFromSeen = worksFrom;
   const qint64 counter = rows.value(0).toLongLong();
   const bool changed = FDataVersion >= 0 && counter != FDataVersion;
   FDataVersion = counter;

@@ -91,7 +91,7 @@ QString TWexoStore::DefaultLocation() {
   return dir + QStringLiteral("/wexo.sqlite");
 }
 
-TWexoStore *TWexoStore::Open(const QString &location, bool mayStartOffline) {
+TWexoStore *TWexoStore::Open(const QString &location, bool mayStartOffline, const QList<TWexoSchemaStep> &laterSteps) {
   QString where = location;
   if (where.isEmpty())
     where = QVNConfig::Value("WEXO_DATABASE");
@@ -100,16 +100,24 @@ TWexoStore *TWexoStore::Open(const QString &location, bool mayStartOffline) {
   auto store = std::unique_ptr<TWexoStore>(new TWexoStore);
   store->FConnection = std::make_unique<TWexoConnection>(where, mayStartOffline);
   store->FMayWait = mayStartOffline;
+  store->FLaterSteps = laterSteps;
   if (mayStartOffline) {
     store->FCopyPath = WexoLocalCopy::PathFor(store->Location(), QVNInfoTerminalID());
     store->FCopy = WexoLocalCopy::Read(store->FCopyPath, store->Location(), QVNInfoTerminalID());
     if (!store->FCopy)
       store->FCopy = TWexoSnapshot();
-    // The store is set up before anyone else hears of the connection.
-    TWexoStore *s = store.get();
-    QObject::connect(store->FConnection.get(), &TWexoConnection::Reconnected, store->FConnection.get(),
-                     [s] { s->SetUpWhenConnected(); });
   }
+  // The store is set up (or finds its schema still usable) before anyone
+  // else hears of the connection.
+  TWexoStore *s = store.get();
+  QObject::connect(store->FConnection.get(), &TWexoConnection::Reconnected, store->FConnection.get(), [s] {
+    if (s->FReady)
+      s->CheckSchemaStillUsable();
+    else
+      s->SetUpWhenConnected();
+  });
+  QObject::connect(store->FConnection.get(), &TWexoConnection::SchemaChanged, store->FConnection.get(),
+                   [s] { s->CheckSchemaStillUsable(); });
   store->FReady = false;
   if (store->FConnection->State().Online)
     store->SetUp();
@@ -126,7 +134,7 @@ void TWexoStore::SetUp() {
   const QStringList tables = CheckOwnDatabase();
   try {
     // The table list tells already whether there is a version to read.
-    Migrate(tables.contains(QLatin1String("schema_version")) ? ReadVersion() : 0);
+    Migrate(tables.contains(QLatin1String("schema_version")) ? SchemaState() : TWexoSchemaState());
   } catch (const EWexoSchemaBusy &) {
     FConnection->WaitForServer(QStringLiteral("Die Datenbank wird gerade von einem anderen Arbeitsplatz eingerichtet"),
                                true);
@@ -184,7 +192,9 @@ TWexoDiagnosis TWexoStore::Diagnose(const QString &location) {
     TWexoConnection &c = *store->FConnection;
     d.Postgres = c.IsPostgres();
     const QStringList tables = store->CheckOwnDatabase();
-    d.SchemaVersion = tables.contains(QLatin1String("schema_version")) ? store->ReadVersion() : 0;
+    const TWexoSchemaState state = store->SchemaState();
+    d.SchemaVersion = state.Version;
+    d.WorksFrom = state.WorksFrom;
     d.Writable = !c.ReadOnly();
     d.ReadOnlyReason = d.Writable ? QString() : c.State().Reason;
     d.ServerVersion = d.Postgres ? QStringLiteral("PostgreSQL ") + store->DirectScalar(QStringLiteral("SHOW server_version")).toString()
@@ -205,11 +215,8 @@ TWexoDiagnosis TWexoStore::Diagnose(const QString &location) {
     }
     std::sort(trips.begin(), trips.end());
     d.RoundTripMs = trips.at(trips.size() / 2);
-    if (d.SchemaVersion > SchemaVersion)
-      d.Problem = QStringLiteral("Die Datenbank hat die Schemaversion %1; dieses Programm kennt nur bis %2. Bitte "
-                                 "installieren Sie eine neuere Programmversion.")
-                      .arg(d.SchemaVersion)
-                      .arg(SchemaVersion);
+    if (const QString refusal = store->RefusalFor(state); !refusal.isEmpty())
+      d.Problem = refusal;
     else if (d.SchemaVersion < SchemaVersion && !d.Writable)
       d.Problem = QStringLiteral("Die Datenbank hat die Schemaversion %1 und muss auf %2 gebracht werden, aber der "
                                  "Benutzer darf nicht schreiben (%3).")
@@ -464,41 +471,6 @@ TWexoSnapshot TWexoStore::LoadFromServer(int parts, const QDateTime &now) const 
   return s;
 }
 
-void TWexoStore::Migrate(int known) {
-  const int version = known >= 0 ? known : StoredVersion();
-  if (version > SchemaVersion)
-    throw EWexoStoreError(QStringLiteral("Die Datenbank „%1“ hat die Schemaversion %2; dieses Programm kennt nur "
-                                         "bis %3. Bitte installieren Sie eine neuere Programmversion. Die Datenbank "
-                                         "wurde nicht verändert.")
-                              .arg(Location())
-                              .arg(version)
-                              .arg(SchemaVersion));
-  if (version == SchemaVersion)
-    return;
-  if (FConnection->ReadOnly())
-    throw EWexoStoreError(QStringLiteral("Die Datenbank „%1“ ist schreibgeschützt (%2) und kann deshalb nicht %3 "
-                                         "werden.")
-                              .arg(Location(), FConnection->State().Reason,
-                                   version == 0 ? QStringLiteral("angelegt") : QStringLiteral("aktualisiert")));
-  // Creating, migrating and seeding happen once, whoever starts first: the
-  // others wait for the lock and then find the schema complete.
-  FConnection->SetLongRunning(true);
-  const auto timeoutsBack = qScopeGuard([this] { FConnection->SetLongRunning(false); });
-  try {
-    Transaction([&] { MigrateLocked(); });
-  } catch (const EWexoLocked &) {
-    if (!IsPostgres())
-      throw;
-    if (FMayWait) // the window opens and tries again
-      throw EWexoSchemaBusy(Location());
-    throw EWexoStoreError(QStringLiteral("Die Datenbank „%1“ wird gerade von einem anderen Arbeitsplatz angelegt "
-                                         "oder aktualisiert; nach %2 s wurde das Warten darauf aufgegeben. Bitte "
-                                         "starten Sie das Programm in einigen Minuten erneut.")
-                              .arg(Location())
-                              .arg(TWexoConnection::SchemaLockSeconds));
-  }
-}
-
 QString TWexoStore::CheckCounters(const QString &kind) const {
   EnsureReady();
   TWexoRows rows = FConnection->Exec(
@@ -528,48 +500,6 @@ QString TWexoStore::SchemaLockStatement(int lockSeconds) {
       .arg(lockSeconds)
       .arg(TWexoConnection::SchemaIdleSeconds)
       .arg(TWexoConnection::SchemaStatementSeconds);
-}
-
-// The schema steps, under the lock that lets one starter do them. On
-// PostgreSQL the wait for that lock has a limit, and a starter that stops
-// while holding it (a frozen or cut-off till) loses it after that limit, so
-// no other start waits without end. Notices of the steps ("does not exist,
-// skipping") are not for the user.
-void TWexoStore::MigrateLocked() {
-  if (IsPostgres()) {
-    // The lock on its own: of several statements sent at once, the driver
-    // reports only the first one's failure, and a lock not had must stop here.
-    const QStringList steps = SchemaLockStatement(FMayWait ? 1 : TWexoConnection::SchemaLockSeconds).split(QStringLiteral("; SELECT "));
-    FConnection->ExecDirect(steps.first());
-    FConnection->ExecDirect(QStringLiteral("SELECT ") + steps.last());
-  }
-  const int current = StoredVersion();
-  if (current >= SchemaVersion)
-    return;
-  const bool fresh = current == 0 && !HasTable(QStringLiteral("clients"));
-  // Each step goes with its version number in the one transaction. A new
-  // step needs its line here and SchemaVersion raised with it.
-  static_assert(SchemaVersion == 8);
-  if (current < 1)
-    MigrateTo1();
-  if (current < 2)
-    MigrateTo2();
-  if (current < 3)
-    MigrateTo3();
-  if (current < 4)
-    MigrateTo4();
-  if (current < 5)
-    MigrateTo5();
-  if (current < 6)
-    MigrateTo6();
-  if (current < 7)
-    MigrateTo7();
-  if (current < 8)
-    MigrateTo8();
-  Exec(QStringLiteral("DELETE FROM schema_version"));
-  Exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"), {SchemaVersion});
-  if (fresh)
-    SeedDemoData();
 }
 
 void TWexoStore::MigrateTo1() {

@@ -81,6 +81,27 @@ struct TWexoSnapshot {
   TWexoOpenWork OpenWork;
 };
 
+// One step of the schema. An additive step (tables, columns with defaults,
+// indexes, triggers that keep older programs' rows right) leaves "works
+// from" as it was and is applied by any start; a breaking one raises it and
+// only an administrator applies it (wexo --schema-umstellen).
+class TWexoStore;
+struct TWexoSchemaStep {
+  int Version = 0;
+  int WorksFrom = 0;   // "works from" after the step; 0: unchanged (additive)
+  QString Release;     // the program release that brings the step
+  QString Change;      // what it changes, said to the administrator
+  std::function<void(TWexoStore &)> Apply;
+};
+
+// What a database says of its schema: its version, the oldest program schema
+// that may work with it, and the release that raised that last.
+struct TWexoSchemaState {
+  int Version = 0;
+  int WorksFrom = 0;
+  QString Release;
+};
+
 // What an administrator's check of a workstation's set-up finds.
 struct TWexoDiagnosis {
   QString Location;      // without password
@@ -93,6 +114,7 @@ struct TWexoDiagnosis {
   QString Pooling;       // "", "transaction" or "session"
   bool PoolerFound = false; // found at connecting, not named in the address
   int SchemaVersion = 0; // stored; 0: none yet
+  int WorksFrom = 0;     // the oldest program schema that may work with it
   bool Writable = false;
   QString ReadOnlyReason;
   double RoundTripMs = 0; // the median of a few plain round trips
@@ -103,7 +125,12 @@ class TWexoStore {
 public:
   // Connects and looks, changing nothing (no schema is created or updated).
   static TWexoDiagnosis Diagnose(const QString &location);
-  static constexpr int SchemaVersion = 8;
+  static constexpr int SchemaVersion = 9;
+  // The version releases before "works from" was kept compare for equality:
+  // schema_version keeps it until a breaking step must stop them too.
+  static constexpr int LegacyVersion = 8;
+  // This program's release, written where head office reads it.
+  static QString Release();
   // What a PostgreSQL starter sends first in the schema's transaction: its
   // limits, then the lock that lets one starter create or update the schema.
   static QString SchemaLockStatement(int lockSeconds = TWexoConnection::SchemaLockSeconds);
@@ -122,7 +149,20 @@ public:
   // schema another workstation is setting up leaves the store waiting: reads
   // come from this workstation's local copy (or are empty), writes are
   // refused as offline, and the first connection sets the store up.
-  static TWexoStore *Open(const QString &location = QString(), bool mayStartOffline = false);
+  // laterSteps: steps of a newer release (tests of an upgrade), after this program's own.
+  static TWexoStore *Open(const QString &location = QString(), bool mayStartOffline = false,
+                          const QList<TWexoSchemaStep> &laterSteps = {});
+  // The administrator's schema change: says what the pending steps change and
+  // which releases stop working; applies them all (breaking ones too) when
+  // `apply`. Returns 0 on success (also when nothing is pending), 1 on failure.
+  static int AdministerSchema(const QString &location, bool apply, QString &report,
+                              const QList<TWexoSchemaStep> &laterSteps = {});
+  TWexoSchemaState SchemaState() const;
+  // The schema this program (with its later steps) knows.
+  int ProgramSchema() const;
+  // After a reconnect or a notice of a schema change: a schema this program
+  // can no longer use greys it for good (no statement is sent any more).
+  void CheckSchemaStillUsable();
   // Connected and its schema checked in this run.
   bool Ready() const { return FReady; }
   // Not ready: one attempt to connect and set up, as an action makes it.
@@ -165,7 +205,8 @@ public:
                           const QString &via = QString()) const;
 
   // Brings the schema to this program's version; `known` is the version read already, or -1.
-  void Migrate(int known = -1);
+  void Migrate();
+  void Migrate(const TWexoSchemaState &state);
   void SeedDemoData();
 
 private:
@@ -181,7 +222,11 @@ private:
   int ReadVersion() const;
   bool HasTable(const QString &name) const;
   QVariant DirectScalar(const QString &sql) const;
-  void MigrateLocked();
+  void MigrateLocked(bool administrator);
+  QList<TWexoSchemaStep> Steps() const;
+  QList<TWexoSchemaStep> PendingSteps(const TWexoSchemaState &state, bool administrator, bool fresh) const;
+  QString RefusalFor(const TWexoSchemaState &state) const;
+  void MigrateTo9();
   void MigrateTo1();
   void MigrateTo2();
   void MigrateTo3();
@@ -203,6 +248,7 @@ private:
   bool FReady = true;
   bool FMayWait = false;
   bool FInSetUp = false;
+  QList<TWexoSchemaStep> FLaterSteps;
   // This workstation's local copy: where, and what it holds (kept only for the window's start).
   QString FCopyPath;
   mutable std::optional<TWexoSnapshot> FCopy;
