@@ -827,6 +827,53 @@ private Q_SLOTS:
     QVERIFY2(refused.contains("Programmversion 9.2 oder neuer"), qPrintable(refused));
   }
 
+  // Every till's errors in one place: written beside the user's work, pruned
+  // by each workstation to its last rows, out of other workstations' hands,
+  // and never a pause of the window while the server stalls.
+  void everyTillsErrorsReachHeadOffice() {
+    { std::unique_ptr<TWexoStore> created(TWexoStore::Open(Url)); }
+    Server.Psql(Db, "INSERT INTO error_reports (terminal_id, place, message, release) SELECT 'FILIALE-1', 'alt', 'x', "
+                    "'0.9' FROM generate_series(1, 1100)");
+    Server.Psql(Db, "INSERT INTO error_reports (at, terminal_id, place, message, release) VALUES (now() - interval "
+                    "'40 days', 'FILIALE-2', 'abgelaufen', 'x', '0.9'), (now(), 'FILIALE-2', 'neu', 'y', '0.9')");
+    TTcpProxy proxy(Server.Port());
+    TWorkstation w(Server.Url(Db, proxy.Port()));
+    QVNInfo()->WriteLog("Test", "Zeile\nmit\tSteuerzeichen " + QString(3000, 'x'));
+    QTRY_COMPARE(Server.Psql(Db, "SELECT COUNT(*) FROM error_reports WHERE place = 'Test'"), QString("1"));
+    QCOMPARE(Server.Psql(Db, "SELECT COUNT(*) FROM error_reports WHERE terminal_id = 'FILIALE-1'"), QString("1000"));
+    QCOMPARE(Server.Psql(Db, "SELECT length(message) <= 2000 AND position(chr(10) in message) = 0 FROM error_reports "
+                             "WHERE place = 'Test'"),
+             QString("t"));
+    QCOMPARE(Server.Psql(Db, "SELECT release FROM workstation_releases WHERE terminal_id = 'FILIALE-1'"),
+             TWexoStore::Release());
+    // Another workstation's recent row stays as it is; only what is past keeping may go.
+    QVERIFY_THROWS_EXCEPTION(EWexoStoreError, w.dm->Store()->Exec("DELETE FROM error_reports WHERE place = 'neu'"));
+    QVERIFY_THROWS_EXCEPTION(EWexoStoreError, w.dm->Store()->Exec("UPDATE error_reports SET message = 'z' WHERE place = 'neu'"));
+    w.dm->Store()->Exec("DELETE FROM error_reports WHERE place = 'abgelaufen'");
+    QCOMPARE(Server.Psql(Db, "SELECT string_agg(place, ',') FROM error_reports WHERE terminal_id = 'FILIALE-2'"), QString("neu"));
+    // A table gone (or not writable for the role) is said once in the local log and stops nothing.
+    Server.Psql(Db, "DROP TABLE error_reports CASCADE");
+    QVNInfo()->WriteLog("Test", "ohne Tabelle");
+    QTRY_COMPARE(LogLines("Fehler werden nicht in die gemeinsame Datenbank"), 1);
+    // A server that stalls: the errors wait in the background, the window never stands still.
+    proxy.SetSwallow(true);
+    QElapsedTimer beat;
+    qint64 longest = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] { longest = qMax(longest, beat.restart()); });
+    beat.start();
+    tick.start(10);
+    for (int i = 0; i < 20; ++i) {
+      QVNInfo()->WriteLog("Stau", QString("Fehler %1").arg(i));
+      QTest::qWait(25);
+    }
+    QTest::qWait(500);
+    tick.stop();
+    QVERIFY2(longest < 150, qPrintable(QString::number(longest)));
+    QCOMPARE(LogLines("Fehler werden nicht in die gemeinsame Datenbank"), 1);
+    proxy.SetSwallow(false);
+  }
+
   void aChangeAfterAReconnectShowsWithinTwoSeconds_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("Serverneustart") << "restart";

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "framework/qvnmessage.h"
+#include "storage/errorreports.h"
 
 Twexodm *wexodm = nullptr;
 
@@ -169,12 +170,15 @@ Twexodm::Twexodm(TWexoStore *store, bool ownsStore, QObject *parent, bool batchT
     });
     connect(connection, &TWexoConnection::DamageFound, this, &Twexodm::DamageFound);
     LoadParameters();
+    StartErrorReports();
   }
   if (QCoreApplication::instance())
     ReadCommandLine(QCoreApplication::arguments());
 }
 
 Twexodm::~Twexodm() {
+  QVNInfo()->ClearCentralLog(this);
+  FErrorReports.reset();
   FStartBatch.reset(); // before the store it reads from
   if (wexodm == this)
     wexodm = nullptr;
@@ -320,11 +324,22 @@ bool Twexodm::TakeStoredClient() {
 // replaces the copy: parameters, permissions, the client.
 void Twexodm::TakeServerSettings() {
   FAwaitingServer = false;
+  StartErrorReports();
   LoadParameters();
   FVisiDlg->Reload();
   if (!TakeStoredClient())
     MandantEinstellen();
   emit Reconnected();
+}
+
+// On a shared server every registered error also goes to head office's table.
+void Twexodm::StartErrorReports() {
+  if (FErrorReports || !FStore || !FStore->IsPostgres() || !FStore->Ready())
+    return;
+  FErrorReports = std::make_unique<TWexoErrorReports>(*FStore->Connection(), QVNInfoTerminalID());
+  QVNInfo()->SetCentralLog(this, [reports = FErrorReports.get()](const QString &where, const QString &message) {
+    reports->Report(where, message);
+  });
 }
 
 bool Twexodm::MandantEinstellen() {

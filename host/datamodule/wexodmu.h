@@ -53,6 +53,7 @@ struct TWexoUsage {
   qint64 Last = 0;   // the journal row of the latest, for the order of the recent list
 };
 
+class TWexoErrorReports;
 class Twexodm : public QObject {
   Q_OBJECT
 public:
@@ -308,6 +309,8 @@ protected:
   TContexte FLastSchnellEinstiege;
   bool FHaveSchnellEinstiege = false;
   bool FRefusalTold = false;
+  std::unique_ptr<TWexoErrorReports> FErrorReports;
+  void StartErrorReports();
   bool FAwaitingServer = false; // started from the local copy, the server's settings not yet taken
 };
 

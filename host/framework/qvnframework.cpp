@@ -185,6 +185,8 @@ QString TQVNInfo::ErrorLogPath() {
 // a device or a folder named as the log is said once and left alone. Above
 // the limit the log starts anew, keeping one older generation beside it.
 void TQVNInfo::WriteLog(const QString &where, const QString &message) {
+  if (FCentral)
+    FCentral(where, message);
   const QString path = ErrorLogPath();
   QDir().mkpath(QFileInfo(path).absolutePath());
   const QByteArray line = (QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char('\t') +

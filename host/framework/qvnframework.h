@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <QWidget>
 #include <stdexcept>
@@ -81,11 +82,24 @@ public:
   // Appends one line to the error log: time, terminal, place, message.
   void WriteLog(const QString &where, const QString &message);
   static QString ErrorLogPath();
+  // Where a written line goes besides the local log (the shared database's
+  // error table); null: nowhere. The sink must never wait.
+  using TLogSink = std::function<void(const QString &where, const QString &message)>;
+  void SetCentralLog(const void *owner, TLogSink sink) {
+    FCentralOwner = owner;
+    FCentral = std::move(sink);
+  }
+  void ClearCentralLog(const void *owner) {
+    if (FCentralOwner == owner)
+      SetCentralLog(nullptr, {});
+  }
   // Above this size the log starts anew; the older generation is kept as "<log>.1".
   static constexpr qint64 MaxLogBytes = 10 * 1024 * 1024;
 
 private:
   QSet<QString> FLogRefused; // logs that are no regular file: said once
+  TLogSink FCentral;
+  const void *FCentralOwner = nullptr;
   QString FPendingWhere;
   QString FPendingMessage;
   QStringList FHistory;

@@ -135,6 +135,10 @@ public:
   // Offline: one attempt now, as an action makes it. True when online.
   bool ReachNow();
   bool IsPooled() const { return FPooled; }
+  // What a session of its own beside this one needs (the error reports): the
+  // driver's options and the password, as this connection was opened with.
+  QString DriverOptions() const { return FOptions; }
+  QString Password() const { return FPassword; }
   // The address as the user may read it: no password.
   QString Location() const { return FDisplay; }
   QSqlDatabase Db() const { return QSqlDatabase::database(FName, false); }
