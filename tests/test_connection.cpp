@@ -852,9 +852,10 @@ private Q_SLOTS:
     w.dm->Store()->Exec("DELETE FROM error_reports WHERE place = 'abgelaufen'");
     QCOMPARE(Server.Psql(Db, "SELECT string_agg(place, ',') FROM error_reports WHERE terminal_id = 'FILIALE-2'"), QString("neu"));
     // A table gone (or not writable for the role) is said once in the local log and stops nothing.
+    const int toldBefore = LogLines("Fehler werden nicht in die gemeinsame Datenbank");
     Server.Psql(Db, "DROP TABLE error_reports CASCADE");
     QVNInfo()->WriteLog("Test", "ohne Tabelle");
-    QTRY_COMPARE(LogLines("Fehler werden nicht in die gemeinsame Datenbank"), 1);
+    QTRY_COMPARE(LogLines("Fehler werden nicht in die gemeinsame Datenbank"), toldBefore + 1);
     // A server that stalls: the errors wait in the background, the window never stands still.
     proxy.SetSwallow(true);
     QElapsedTimer beat;
@@ -870,7 +871,7 @@ private Q_SLOTS:
     QTest::qWait(500);
     tick.stop();
     QVERIFY2(longest < 150, qPrintable(QString::number(longest)));
-    QCOMPARE(LogLines("Fehler werden nicht in die gemeinsame Datenbank"), 1);
+    QCOMPARE(LogLines("Fehler werden nicht in die gemeinsame Datenbank"), toldBefore + 1);
     proxy.SetSwallow(false);
   }
 

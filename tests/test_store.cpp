@@ -249,13 +249,22 @@ private Q_SLOTS:
     QTest::newRow("übergroß") << "4294967301" << "unlesbare Schemaversion";
     QTest::newRow("neuer") << QString::number(TWexoStore::SchemaVersion + 1)
                            << QString("Schemaversion %1").arg(TWexoStore::SchemaVersion + 1);
+    // "Works from" must be a number from 1 up to the version.
+    QTest::newRow("arbeitet ab: Text") << "works_from = 'acht'" << "nicht lesbar, ab welcher Schemaversion";
+    QTest::newRow("arbeitet ab: über der Version") << "works_from = version + 1" << "nicht lesbar, ab welcher";
+    QTest::newRow("arbeitet ab: fehlt") << "<leer>" << "nicht lesbar, ab welcher";
   }
   void anUnreadableSchemaVersionIsRefusedWithoutWriting() {
     QFETCH(QString, version);
     QFETCH(QString, reason);
     if (TTestEnvironment::OnPostgres())
       QSKIP("eine Eigenschaft der SQLite-Datei");
-    Env->Store->Exec("UPDATE schema_version SET version = " + version);
+    if (version == "<leer>")
+      Env->Store->Exec("DELETE FROM schema_state");
+    else if (version.startsWith("works_from"))
+      Env->Store->Exec("UPDATE schema_state SET " + version);
+    else
+      Env->Store->Exec("UPDATE schema_version SET version = " + version);
     Env->Store.reset();
     const QByteArray before = FileBytes(Env->DatabasePath());
     const QString error = OpenError(Env->DatabasePath());

@@ -25,6 +25,9 @@ TWexoErrorReports::TWexoErrorReports(const TWexoConnection &connection, const QS
   // Connecting waits no longer than any other wait of this writer.
   static const QRegularExpression timeout(QStringLiteral("connect_timeout='[0-9]+'"));
   FOptions.replace(timeout, QStringLiteral("connect_timeout='%1'").arg(WaitSeconds));
+  // Named apart in pg_stat_activity, so it is not taken for the till's own session.
+  static const QRegularExpression name(QStringLiteral("application_name='wexo "));
+  FOptions.replace(name, QStringLiteral("application_name='wexo-fehler "));
   FThread = std::thread([this] { Run(); });
 }
 
@@ -81,6 +84,9 @@ void TWexoErrorReports::Run() {
     FBusySince.invalidate();
     if (written) {
       FWritten += int(batch.size());
+      // Errors are rare: the session is held only while there are lines to write.
+      if (FQueue.empty())
+        CloseSession();
       continue;
     }
     // Said once in the local log; the lines of this batch are dropped, and
@@ -95,14 +101,19 @@ void TWexoErrorReports::Run() {
     FWake.wait_for(lock, std::chrono::seconds(5), [this] { return FStop; });
   }
   FDone = true;
+  CloseSession();
   lock.unlock();
   FStopped.notify_all();
-  {
-    QSqlDatabase db = QSqlDatabase::database(FName, false);
-    if (db.isValid())
-      db.close();
-  }
   QSqlDatabase::removeDatabase(FName);
+}
+
+// Called with FMutex held: the socket is forgotten before it closes, so a
+// cut never meets a socket number that was given out anew.
+void TWexoErrorReports::CloseSession() {
+  FSocket = -1;
+  QSqlDatabase db = QSqlDatabase::database(FName, false);
+  if (db.isValid())
+    db.close();
 }
 
 bool TWexoErrorReports::WriteBatch(const std::deque<TLine> &lines, QString &failure) {
@@ -163,11 +174,8 @@ bool TWexoErrorReports::WriteBatch(const std::deque<TLine> &lines, QString &fail
   if (failure.isEmpty())
     failure = db.lastError().text().simplified();
   db.rollback();
-  // A session the server ended, or one cut after a stall, is made anew.
-  if (!db.isOpen() || q.lastError().type() == QSqlError::ConnectionError || failure.contains(QLatin1String("server")))
-    db.close();
+  // The next try makes a new session: this one may have been ended by the server or cut after a stall.
   std::lock_guard lock(FMutex);
-  if (!db.isOpen())
-    FSocket = -1;
+  CloseSession();
   return false;
 }

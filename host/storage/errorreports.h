@@ -43,6 +43,7 @@ private:
   };
   void Run();
   bool WriteBatch(const std::deque<TLine> &lines, QString &failure);
+  void CloseSession();
 
   QString FOptions, FPassword, FTerminal, FName;
   mutable std::mutex FMutex;

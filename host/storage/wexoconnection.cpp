@@ -487,6 +487,9 @@ void TWexoConnection::CheckSessionBeforeSending() {
 }
 
 TWexoRows TWexoConnection::Run(const QString &sql, const QVariantList &params, bool prepared) {
+  // A database this program may no longer use gets nothing more; no attempt mends that.
+  if (!FRefused.isEmpty())
+    throw EWexoOffline(FRefused);
   if (IsWrite(sql)) {
     TakeCheckVerdict(true);
     if (FDamaged)
