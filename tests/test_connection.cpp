@@ -701,9 +701,6 @@ private Q_SLOTS:
     QTRY_COMPARE_WITH_TIMEOUT(w.Value("WDVO").toInt(), due + 1, 2000);
   }
 
-  // Whatever ends the window's session (a server restart, a dropped link, a
-  // link gone for seconds), the window listens again on the new one: a
-  // change made after it is back shows within two seconds.
   // A till that starts before its server: the window opens from its local
   // copy (or empty, for a new till), greyed, and shows current counts soon
   // after the server comes; once connected the server's refusals replace the
@@ -875,6 +872,9 @@ private Q_SLOTS:
     proxy.SetSwallow(false);
   }
 
+  // Whatever ends the window's session (a server restart, a dropped link, a
+  // link gone for seconds), the window listens again on the new one: a
+  // change made after it is back shows within two seconds.
   void aChangeAfterAReconnectShowsWithinTwoSeconds_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("Serverneustart") << "restart";

@@ -16,6 +16,7 @@
 #include "framework/qvnguard.h"
 #include "storage/openworkpush.h"
 #include "storage/wexoaddress.h"
+#include "storage/wexolocalcopy.h"
 #include "wexotesting.h"
 
 namespace {
@@ -395,6 +396,40 @@ private Q_SLOTS:
     QVERIFY(said.endsWith(libpq));
     QCOMPARE(said.startsWith(libpq), german.isEmpty());
     QVERIFY2(said.contains(german), qPrintable(said));
+  }
+
+  // The local copy comes back as written; one that is damaged, of another
+  // release or of another address is not taken.
+  void theLocalCopyIsTakenOnlyWhenWhole_data() {
+    QTest::addColumn<QString>("spoil");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("wie geschrieben") << "" << true;
+    QTest::newRow("abgeschnitten") << "cut" << false;
+    QTest::newRow("anderes Ende") << "append" << false;
+    QTest::newRow("andere Adresse") << "address" << false;
+  }
+  void theLocalCopyIsTakenOnlyWhenWhole() {
+    QFETCH(QString, spoil);
+    QFETCH(bool, taken);
+    TWexoSnapshot copy = Env->Store->Read(wpAll);
+    QVERIFY(!copy.Clients.isEmpty() && !copy.QuickEntries.isEmpty());
+    const QString path = Env->Dir.filePath("kopie.dat");
+    QVERIFY(WexoLocalCopy::Write(path, "db", "KASSE", copy));
+    QFile file(path);
+    if (spoil == "cut")
+      QVERIFY(file.resize(file.size() / 2));
+    if (spoil == "append" && file.open(QIODevice::Append))
+      file.write("x");
+    file.close();
+    const std::optional<TWexoSnapshot> read = WexoLocalCopy::Read(path, spoil == "address" ? "db2" : "db", "KASSE");
+    QCOMPARE(read.has_value(), taken);
+    if (taken) {
+      QCOMPARE(read->Clients, copy.Clients);
+      QCOMPARE(read->QuickEntries.size(), copy.QuickEntries.size());
+      QCOMPARE(read->QuickEntries.last().Arguments, copy.QuickEntries.last().Arguments);
+      QCOMPARE(read->OpenWork.Count("INVO"), copy.OpenWork.Count("INVO"));
+      QCOMPARE(read->Parameters, copy.Parameters);
+    }
   }
 
   void aDatabaseOfAnotherProgramIsRefusedAndLeftUnchanged() {

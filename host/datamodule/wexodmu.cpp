@@ -166,7 +166,7 @@ Twexodm::Twexodm(TWexoStore *store, bool ownsStore, QObject *parent, bool batchT
       if (FAwaitingServer)
         TakeServerSettings();
       else
-        emit Reconnected();
+        Q_EMIT Reconnected();
     });
     connect(connection, &TWexoConnection::DamageFound, this, &Twexodm::DamageFound);
     LoadParameters();
@@ -329,7 +329,7 @@ void Twexodm::TakeServerSettings() {
   FVisiDlg->Reload();
   if (!TakeStoredClient())
     MandantEinstellen();
-  emit Reconnected();
+  Q_EMIT Reconnected();
 }
 
 // On a shared server every registered error also goes to head office's table.

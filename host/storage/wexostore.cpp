@@ -191,7 +191,7 @@ TWexoDiagnosis TWexoStore::Diagnose(const QString &location) {
     store->FConnection = std::make_unique<TWexoConnection>(where);
     TWexoConnection &c = *store->FConnection;
     d.Postgres = c.IsPostgres();
-    const QStringList tables = store->CheckOwnDatabase();
+    store->CheckOwnDatabase();
     const TWexoSchemaState state = store->SchemaState();
     d.SchemaVersion = state.Version;
     d.WorksFrom = state.WorksFrom;
