@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "commandline.h"
+#include "setupcheck.h"
 #include "wexostart.h"
 #include "framework/qvnconfig.h"
 #include "framework/qvnguard.h"
@@ -151,6 +153,30 @@ private Q_SLOTS:
     QFile log(qEnvironmentVariable("WEXO_ERROR_LOG"));
     const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     QCOMPARE(logged.count("farbe"), system.contains("farbe") ? 1 : 0);
+  }
+
+  // The administrator's schema change says first what it would do; without
+  // --ja and without a terminal (a script, this test) it changes nothing.
+  void theSchemaChangeAsksBeforeItChanges() {
+    QVERIFY(!WexoAnswerWithoutWindow({"wexo", "--schema-umstellen"}).Confirmed);
+    QVERIFY(WexoAnswerWithoutWindow({"wexo", "--schema-umstellen", "--ja"}).Confirmed);
+    TTestEnvironment env;
+    env.Store->Exec("UPDATE schema_version SET version = 7");
+    env.Store.reset();
+    const QByteArray before = qgetenv("WEXO_DATABASE");
+    qputenv("WEXO_DATABASE", env.DatabasePath().toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("WEXO_DATABASE", before); });
+    const auto bytes = [&] {
+      QFile f(env.DatabasePath());
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray unchanged = bytes();
+    QString report;
+    QCOMPARE(WexoChangeSchema(false, report), 0);
+    QVERIFY2(report.contains("nichts geändert"), qPrintable(report)); // the plan itself went to the terminal
+    QCOMPARE(bytes(), unchanged);
+    QCOMPARE(WexoChangeSchema(true, report), 0);
+    QVERIFY2(report.contains("Ausgeführt: Schemaversion 9"), qPrintable(report));
   }
 
   void identityBeforeDataModuleBeforeWindow() {
