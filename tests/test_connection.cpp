@@ -779,6 +779,8 @@ private Q_SLOTS:
                                    "Argumente der Schnelleinstiege entfallen",
                                    [](TWexoStore &s) { s.ExecDirect("ALTER TABLE quick_entries DROP COLUMN arguments"); }};
     { std::unique_ptr<TWexoStore> current(TWexoStore::Open(Url)); }
+    // The newest release's ordinary start applies the additive step and leaves the breaking one.
+    { std::unique_ptr<TWexoStore> newest(TWexoStore::Open(Url, false, {added, breaking})); }
     std::unique_ptr<TWexoStore> newer(TWexoStore::Open(Url, false, {added}));
     QCOMPARE(newer->SchemaState().Version, TWexoStore::SchemaVersion + 1);
     QCOMPARE(newer->SchemaState().WorksFrom, TWexoStore::LegacyVersion);
@@ -795,9 +797,6 @@ private Q_SLOTS:
     QCOMPARE(newer->Scalar("SELECT colour FROM quick_entries WHERE name = 'alt'").toString(), QString("blau"));
     QCOMPARE(newer->Scalar("SELECT COUNT(*) FROM operation_journal WHERE operation = 'WEListe'").toInt(), 1);
     QCOMPARE(newer->Scalar("SELECT value FROM form_store WHERE property = 'spbColCount.Tag'").toString(), QString("3"));
-    // An ordinary start of the newest release leaves the breaking step to the administrator.
-    { std::unique_ptr<TWexoStore> newest(TWexoStore::Open(Url, false, {added, breaking})); }
-    QCOMPARE(newer->SchemaState().Version, TWexoStore::SchemaVersion + 1);
     QVERIFY(LogLines("wexo --schema-umstellen") >= 1);
     TWorkstation open(Url);
     QString report;
