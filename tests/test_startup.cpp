@@ -103,6 +103,7 @@ private Q_SLOTS:
     QTest::newRow("Passwort, geschützt") << "database = host=db1 password=geheim\n" << "" << "" << false << "host=db1 password=geheim" << "";
     QTest::newRow("falsche Art") << "dialogs = vielleicht\n" << "" << "" << true << "" << "„dialogs“";
     QTest::newRow("keine Einstellung") << "database\n" << "" << "" << true << "" << "Zeile 1";
+    QTest::newRow("keine Einstellung, Umgebung gesetzt") << "database\n" << "" << "/tmp/umgebung.sqlite" << true << "" << "Zeile 1";
     QTest::newRow("Ordner statt Datei") << "<Ordner>" << "" << "" << true << "" << "Ordner";
   }
   void settingsComeFromTheFilesAndTheEnvironment() {
@@ -172,7 +173,7 @@ private Q_SLOTS:
     };
     const QByteArray unchanged = bytes();
     QString report;
-    QCOMPARE(WexoChangeSchema(false, report), 0);
+    QVERIFY2(WexoChangeSchema(false, report) == 0, qPrintable(report));
     QVERIFY2(report.contains("nichts geändert"), qPrintable(report)); // the plan itself went to the terminal
     QCOMPARE(bytes(), unchanged);
     QCOMPARE(WexoChangeSchema(true, report), 0);

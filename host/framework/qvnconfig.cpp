@@ -88,14 +88,19 @@ TConfig &Config() {
   return config;
 }
 
+// Both files, read once until Reload (the caller holds the lock).
+void ReadFiles(TConfig &config) {
+  if (config.Read)
+    return;
+  config.Files.clear();
+  for (const QString &path : ConfigPaths())
+    config.Files << ReadFile(path);
+  config.Read = true;
+}
+
 // The file holding a setting and its value; null when no file holds it.
 const TConfigFile *FileWith(TConfig &config, const QString &key) {
-  if (!config.Read) {
-    config.Files.clear();
-    for (const QString &path : ConfigPaths())
-      config.Files << ReadFile(path);
-    config.Read = true;
-  }
+  ReadFiles(config);
   for (const TConfigFile &file : config.Files)
     if (file.Values.contains(key))
       return &file;
@@ -153,11 +158,11 @@ void Reload() {
 }
 
 void Check() {
-  Value("WEXO_DATABASE"); // reads the files
   TConfig &config = Config();
   QList<TConfigFile> files;
   {
     std::lock_guard lock(config.Lock);
+    ReadFiles(config); // also when the environment names every setting
     files = config.Files;
   }
   for (const TConfigFile &file : files) {
