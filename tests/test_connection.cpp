@@ -401,6 +401,10 @@ private Q_SLOTS:
     { std::unique_ptr<TWexoStore> created(TWexoStore::Open(Url)); }
     TTcpProxy proxy(Server.Port());
     TWorkstation w(Server.Url(Db, proxy.Port()));
+    // The window's round trips are counted: the error writer's start record (its own session) is done first.
+    QTRY_COMPARE(Server.Psql(Db, "SELECT COUNT(*) FROM workstation_releases"), QString("1"));
+    QTRY_COMPARE(Server.Psql(Db, "SELECT COUNT(*) FROM pg_stat_activity WHERE application_name LIKE 'wexo-fehler%'"),
+                 QString("0"));
     w.form->hide();
     proxy.ResetRoundTrips();
     w.form->show();
