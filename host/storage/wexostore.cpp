@@ -103,9 +103,9 @@ TWexoStore *TWexoStore::Open(const QString &location, bool mayStartOffline, cons
   store->FLaterSteps = laterSteps;
   if (mayStartOffline) {
     store->FCopyPath = WexoLocalCopy::PathFor(store->Location(), QVNInfoTerminalID());
-    store->FCopy = WexoLocalCopy::Read(store->FCopyPath, store->Location(), QVNInfoTerminalID());
-    if (!store->FCopy)
-      store->FCopy = TWexoSnapshot();
+    store->FCopy = TWexoSnapshot(); // filled by the start's reads from the server
+    if (!store->FConnection->State().Online)
+      store->ReadCopy();
   }
   // The store is set up (or finds its schema still usable) before anyone
   // else hears of the connection.
@@ -136,6 +136,7 @@ void TWexoStore::SetUp() {
     // The table list tells already whether there is a version to read.
     Migrate(tables.contains(QLatin1String("schema_version")) ? SchemaState() : TWexoSchemaState());
   } catch (const EWexoSchemaBusy &) {
+    ReadCopy();
     FConnection->WaitForServer(QStringLiteral("Die Datenbank wird gerade von einem anderen Arbeitsplatz eingerichtet"),
                                true);
     return;
@@ -242,6 +243,16 @@ TWexoStore::~TWexoStore() {
     WriteCopy();
   if (gCurrent == this)
     gCurrent = nullptr;
+}
+
+// Read only when the window opens without its server: a start that reaches
+// it reads everything from there and writes the copy anew.
+void TWexoStore::ReadCopy() {
+  if (FCopyPath.isEmpty())
+    return;
+  FCopy = WexoLocalCopy::Read(FCopyPath, Location(), QVNInfoTerminalID());
+  if (!FCopy)
+    FCopy = TWexoSnapshot();
 }
 
 void TWexoStore::KeepInCopy(const TWexoSnapshot &read) const {

@@ -216,6 +216,7 @@ private:
   void SetUp();
   void SetUpWhenConnected();
   void EnsureReady() const;
+  void ReadCopy();
   void KeepInCopy(const TWexoSnapshot &read) const;
   void WriteCopy() const;
   int StoredVersion() const;
