@@ -90,6 +90,12 @@ private Q_SLOTS:
     QVNProgramm()->SetAktMandant(CLeeresIntPair, QString(), 0);
   }
 
+  // A case that failed with the server stopped leaves it running for the next.
+  void cleanup() {
+    if (QTest::currentTestFailed())
+      Server.Start();
+  }
+
   void aRestartedServerIsReachedAgainByTheNextDialog() {
     TWorkstation w(Url);
     const int receptions = w.Value("SCAN").toInt();
@@ -105,6 +111,14 @@ private Q_SLOTS:
   void aWindowComesBackByItselfAndRefreshes() {
     TWorkstation w(Url);
     const int receptions = w.Value("SCAN").toInt();
+    TWexoConnection *connection = w.dm->Store()->Connection();
+    QList<qint64> pauses;
+    QDateTime seen;
+    connect(connection, &TWexoConnection::StateChanged, this, [&] {
+      const QDateTime next = connection->State().NextTry;
+      if (next.isValid() && next != seen)
+        pauses << QDateTime::currentDateTime().msecsTo(seen = next);
+    });
     QVERIFY(Server.Stop());
     // The next use notices the loss; the window stays usable and says so.
     w.form->acWEListeExecute();
@@ -118,13 +132,13 @@ private Q_SLOTS:
     QVERIFY(w.form->lblAufgabenHinweis->Caption().startsWith(QString::fromUtf8("Keine Verbindung zur Datenbank – neuer Versuch")));
     QVERIFY(w.form->vstAufgaben->Ghosted());
     QCOMPARE(w.Value("SCAN").toInt(), receptions); // the last counts stay, greyed
-    // The pauses between attempts grow: every workstation hammering the server helps nobody.
-    auto pause = [&] { return QDateTime::currentDateTime().msecsTo(w.dm->StoreState().NextTry); };
-    QTRY_VERIFY(w.dm->StoreState().NextTry.isValid());
-    const QDateTime firstTry = w.dm->StoreState().NextTry;
-    QVERIFY2(pause() <= 1100, qPrintable(QString::number(pause())));
-    QTRY_VERIFY_WITH_TIMEOUT(w.dm->StoreState().NextTry.isValid() && w.dm->StoreState().NextTry != firstTry, 6000);
-    QVERIFY2(pause() > 1100 && pause() <= 2100, qPrintable(QString::number(pause())));
+    // The pauses between attempts grow: every workstation hammering the server
+    // helps nobody. Each pause is read when it is set (above), so a slow
+    // machine that lets attempts pass unobserved does not change the measure.
+    QTRY_VERIFY_WITH_TIMEOUT(pauses.size() >= 2, 6000);
+    const QString said = QString::number(pauses[0]) + QLatin1Char(' ') + QString::number(pauses[1]);
+    QVERIFY2(pauses[0] <= 1000 && pauses[1] > 1100 && pauses[1] <= 2000, qPrintable(said));
+    disconnect(connection, &TWexoConnection::StateChanged, this, nullptr);
     QVERIFY(Server.Start());
     Server.Psql(Db, "INSERT INTO pending_work (kind, title) VALUES ('SCAN', 'waehrend der Pause')");
     // Background attempts with growing pauses find the server and refresh.

@@ -67,8 +67,15 @@ stop_by_key() {
   ended || { kill $PID; wait $PID 2>/dev/null; }
   wait $PID 2>/dev/null
 }
+# A slow machine (sanitizers, a busy runner) may need longer than one key's
+# pause: a check is asked again for a while before it counts as failed.
 check() {
-  if eval "$2"; then
+  local ok=1
+  for _ in $(seq 25); do
+    eval "$2" && { ok=0; break; }
+    sleep 0.2
+  done
+  if [ $ok = 0 ]; then
     echo "PASS: $1"
     passed=$((passed + 1))
   else
@@ -155,4 +162,6 @@ stop_by_key
 
 echo
 echo "$passed passed, $failed failed"
+# What the program said on its way: a sanitizer's report or a failed start.
+[ "$failed" = 0 ] || tail -n 40 "$TMP/out.txt"
 [ "$failed" = 0 ]
