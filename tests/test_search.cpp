@@ -39,8 +39,8 @@ private Q_SLOTS:
                                             Entry("Zeiträume", "Einstellungen"),
                                             Entry("Hersteller bekannt", "Disposition"),
                                             Entry("Währungen", "Einstellungen")};
-    QCOMPARE(Rank("art bek", entries), QList<int>({0}));
-    QCOMPARE(Rank("bek ART", entries), QList<int>({0, 2}).mid(0, 1)); // words in any order, case ignored
+    QCOMPARE(Rank("art bek", entries), QList<int>({0, 2})); // all words found before some
+    QCOMPARE(Rank("bek ART", entries), QList<int>({0, 2})); // words in any order, case ignored
     QCOMPARE(Rank("waehrung", entries), QList<int>({3}));
     QCOMPARE(Rank("währ", entries), QList<int>({3}));
     QCOMPARE(Rank("ztrm", entries), QList<int>({1}));  // letters in order when no word begins so
@@ -68,7 +68,7 @@ private Q_SLOTS:
         Entry("Sortiment", ""),                               // 10
     };
     QCOMPARE(Rank("art", entries).mid(0, 2), QList<int>({1, 0})); // a word start before letters inside a word
-    QCOMPARE(Rank("offene dispositionen", entries), QList<int>({4, 5, 2, 6}));
+    QCOMPARE(Rank("offene dispositionen", entries).mid(0, 4), QList<int>({4, 5, 2, 6}));
     QCOMPARE(Rank("dispo auftr", entries).first(), 3);
     QCOMPARE(Rank("lod", entries).first(), 2);
     QCOMPARE(Rank("eva", entries).first(), 7);
@@ -76,14 +76,63 @@ private Q_SLOTS:
     QCOMPARE(Rank("gutschrft", entries), QList<int>({8}));  // one missing
     QCOMPARE(Rank("gutsschrift", entries), QList<int>({8})); // one extra
     QCOMPARE(Rank("gutschrigt", entries), QList<int>({8})); // one wrong
-    QVERIFY(Rank("gutschirtf", entries).isEmpty());          // two slips are too many
-    QVERIFY(Rank("gutcshirft", entries).isEmpty());
+    QCOMPARE(Rank("gutschirtf", entries), QList<int>({8})); // two slips from nine letters on
+    QVERIFY(Rank("gutcshirtf", entries).isEmpty());          // three are too many
     QVERIFY(Rank("lifer", entries).isEmpty() || Rank("lifer", entries).first() == 0); // short words get no slip
     // A repeated letter needs as many letters: "ss" is in "Strasse", not in "Sortiment".
     QVERIFY(Rank("ss", entries).contains(9));
     QVERIFY(!Rank("ss", entries).contains(10));
     QVERIFY(WithinOneSlip(u"wareneingnag", u"wareneingang"));
     QVERIFY(!WithinOneSlip(u"wareneignnag", u"wareneingang"));
+  }
+
+  // A clerk's words: other forms, compounds, other names, slips, codes, a
+  // word the search does not know; hidden entries after visible ones.
+  void clerksWordsFindTheirEntry_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("first");
+    const QList<std::pair<const char *, QList<int>>> table = {
+        {"rechnungen", {0, 1}},           // a plural meets its singular
+        {"etiketten", {2}},               // ... also in another name
+        {"preisschilder", {2}},
+        {"einkaufsrechnung", {0, 1}},     // a compound meets its part
+        {"liste", {4, 3}},                // a word's start before a compound's part
+        {"rechnung machen", {0, 1}},      // an unknown word hides nothing
+        {"lsite", {4}},                   // a slip in four letters
+        {"lageberwegung", {3}},           // two in nine or more
+        {"ean", {2}},                     // a code first, also when hidden
+        {"RE", {0}},
+        {"wub", {5, 2}},                  // letters of a visible entry before initials of a hidden one
+        {"🧾 Rechnung, bitte!", {0, 1}},  // emoji and punctuation are no words
+    };
+    for (const auto &[typed, first] : table)
+      QTest::newRow(typed) << QString::fromUtf8(typed) << first;
+  }
+  void clerksWordsFindTheirEntry() {
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, first);
+    QList<TQVNSuchEintrag> entries = {Entry("Rechnung erfassen", "Belege"),
+                                      Entry("Rechnung anzeigen / bearbeiten", "Belege"),
+                                      Entry("Warenauszeichnung über Barcode erfassen", "Warenannahme"),
+                                      Entry("Allgemeine Bewegungsliste", "Artikelinfo"),
+                                      Entry("Liste offener Dispositionen", "Disposition"),
+                                      Entry("Wareneingang / DesAdv Übersicht", "Wareneingang")};
+    entries[0].Keywords = {"Eingangsrechnung", "RE"};
+    entries[2].Keywords = {"Etikett", "Preisschild", "EAN"};
+    entries[2].Hidden = true;
+    entries[3].Keywords = {"Artikelhistorie", "Lagerbewegung"};
+    QCOMPARE(TQVNSuchFilter::Rank(typed, entries).mid(0, first.size()), first);
+  }
+
+  // Whatever is typed or pasted, the search answers and never finds everything.
+  void oddInputFindsNothingOrLittle() {
+    using TQVNSuchFilter::Rank;
+    const QList<TQVNSuchEintrag> entries = {Entry("Rechnung erfassen", "Belege"), Entry("Zeiträume", "Einstellungen")};
+    QVERIFY(Rank("!?.,;:-_/()", entries).isEmpty());
+    QVERIFY(Rank("😀😀", entries).isEmpty());
+    QVERIFY(Rank("4711 0815", entries).isEmpty());
+    QCOMPARE(Rank(QString("rechnung ").repeated(25), entries), QList<int>({0}));
+    QVERIFY(Rank(QString::fromUtf8("счёт 請求書"), entries).isEmpty());
   }
 
   // What is matched is drawn bold, on the letters shown (an umlaut for "ae").
@@ -190,7 +239,7 @@ private Q_SLOTS:
         {"wareneingang artikelnummer", "Schnelleinstieg: Wareneingang Artikelnummer"},
         {"artikelübersicht", "Schnelleinstieg: Artikelübersicht"},
         {"gutschirft", "Gutschrift"},
-        {"wareneingnag", "Wareneingang"},
+        {"wareneingnag", "Bereich Wareneingang"},
         {"EVA", "Erweiterte Vergleichs-Analyse – Statistiken"},
         {"vergleich", "Erweiterte Vergleichs-Analyse – Statistiken"},
         {"lieferschein", "Wareneingang / DesAdv Übersicht – Wareneingang"},
