@@ -104,6 +104,7 @@ private Q_SLOTS:
         {"RE", {0}},
         {"wub", {5, 2}},                  // letters of a visible entry before initials of a hidden one
         {"🧾 Rechnung, bitte!", {0, 1}},  // emoji and punctuation are no words
+        {"gutschrift", {7, 6}},           // the word itself before a word it begins
     };
     for (const auto &[typed, first] : table)
       QTest::newRow(typed) << QString::fromUtf8(typed) << first;
@@ -116,12 +117,39 @@ private Q_SLOTS:
                                       Entry("Warenauszeichnung über Barcode erfassen", "Warenannahme"),
                                       Entry("Allgemeine Bewegungsliste", "Artikelinfo"),
                                       Entry("Liste offener Dispositionen", "Disposition"),
-                                      Entry("Wareneingang / DesAdv Übersicht", "Wareneingang")};
+                                      Entry("Wareneingang / DesAdv Übersicht", "Wareneingang"),
+                                      Entry("Gutschriftsanforderung erfassen", "Belege"),
+                                      Entry("Gutschrift erfassen", "Belege")};
     entries[0].Keywords = {"Eingangsrechnung", "RE"};
     entries[2].Keywords = {"Etikett", "Preisschild", "EAN"};
     entries[2].Hidden = true;
     entries[3].Keywords = {"Artikelhistorie", "Lagerbewegung"};
     QCOMPARE(TQVNSuchFilter::Rank(typed, entries).mid(0, first.size()), first);
+  }
+
+  // Every entry, task and command has at least three names besides its
+  // caption, and every name in the vocabulary belongs to something; a broken
+  // line costs that line only.
+  void theVocabularyNamesEveryEntryThrice() {
+    TWindowFixture fx([](TScriptedWexodm &d) {
+      d.Wdvo = d.Beda = d.Diim = d.Scan = d.Exfe = d.Exim = d.Invo = d.Unvo = d.Qufa = d.Ofwa = d.Erwa = 2;
+    });
+    QCOMPARE(fx.F()->SearchVocabularyProblems(), QStringList());
+    for (const TQVNSuchEintrag &e : fx.F()->MenuSearchEntries()) {
+      QSet<QString> names;
+      for (const QString &k : e.Keywords)
+        if (TQVNSuchFilter::Fold(k) != TQVNSuchFilter::Fold(e.Text))
+          names << TQVNSuchFilter::Fold(k);
+      QVERIFY2(names.size() >= 3, qPrintable(e.Kind + e.Text + " – " + e.Area));
+    }
+    QStringList problems;
+    const QHash<QString, QStringList> v =
+        TQVNSuchFilter::ParseVocabulary("a: x, y\n# nur Kommentar\nb x y\na: z\nc: ,\n d : w # dazu", &problems);
+    QCOMPARE(v.value("a"), QStringList({"x", "y"}));
+    QCOMPARE(v.value("d"), QStringList({"w"}));
+    QCOMPARE(v.size(), 2);
+    QCOMPARE(problems.size(), 3);
+    QVERIFY(problems.at(0).startsWith("Zeile 3") && problems.at(1).startsWith("Zeile 4"));
   }
 
   // Whatever is typed or pasted, the search answers and never finds everything.
@@ -312,6 +340,57 @@ private Q_SLOTS:
     QVERIFY2(first == wanted || (!wanted.contains(QString::fromUtf8(" – ")) && !wanted.contains(':') &&
                                  first.startsWith(wanted)),
              qPrintable(first));
+  }
+
+  // Queries written from the clerk's side ("I want to …"), one file to build
+  // against and one kept aside: the wanted row first, or at least in the
+  // first three, and something found for every one.
+  void clerkQueriesFromBothHalves_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("zum Bauen") << "queries-tuning.txt";
+    QTest::newRow("beiseite gelegt") << "queries-heldout.txt";
+  }
+  void clerkQueriesFromBothHalves() {
+    QFETCH(QString, file);
+    QFile f(QStringLiteral(WEXO_SEARCH_QUERIES "/") + file);
+    QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    TWindowFixture fx([](TScriptedWexodm &d) {
+      d.Wdvo = d.Beda = d.Diim = d.Scan = d.Exfe = d.Exim = d.Invo = d.Unvo = d.Qufa = d.Ofwa = d.Erwa = 2;
+    });
+    TQVNSuche *s = Open(fx.F());
+    // A row as the file names it: without its hidden mark and its count.
+    static const QRegularExpression decoration(QStringLiteral(" \\((ausgeblendet|\\d+)\\)$"));
+    auto plain = [](QString row) {
+      while (row.contains(decoration))
+        row.remove(decoration);
+      return row;
+    };
+    int queries = 0, first = 0, topThree = 0;
+    QStringList misses, empty;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split('\n')) {
+      if (line.trimmed().isEmpty() || line.startsWith('#'))
+        continue;
+      const QString typed = line.section('|', 0, 0).trimmed(), wanted = line.section('|', 1).trimmed();
+      QStringList rows = Typed(s, typed);
+      std::transform(rows.begin(), rows.end(), rows.begin(), plain);
+      ++queries;
+      const qsizetype at = rows.indexOf(wanted);
+      first += at == 0;
+      topThree += at >= 0 && at < 3;
+      if (rows.value(0) == QString::fromUtf8("Nichts gefunden"))
+        empty << typed;
+      else if (at != 0)
+        misses << QStringLiteral("%1 → %2 (erst an %3.)").arg(typed, rows.value(0)).arg(at + 1);
+    }
+    s->hide();
+    qInfo("%s: %d Anfragen, erster Treffer %d (%.0f %%), unter den ersten drei %d (%.0f %%)", qPrintable(file), queries,
+          first, 100.0 * first / queries, topThree, 100.0 * topThree / queries);
+    for (const QString &m : misses)
+      qInfo("  %s", qPrintable(m));
+    QVERIFY(queries >= 75);
+    QVERIFY2(empty.isEmpty(), qPrintable(empty.join(", ")));
+    QVERIFY2(first * 10 >= queries * 9, qPrintable(misses.join('\n')));
+    QVERIFY2(topThree * 100 >= queries * 97, qPrintable(misses.join('\n')));
   }
 
   void ctrlFOpensItAndEscClosesOnlyIt() {

@@ -68,6 +68,7 @@ public:
   // What the search offers now, and what the journal calls an action's dialog.
   QList<TQVNSuchEintrag> SearchEntries();
   QList<TQVNSuchEintrag> MenuSearchEntries();
+  QStringList SearchVocabularyProblems() const;
   const std::pair<QList<TQVNSuchEintrag>, QList<TQVNSuchFilter::TPrepared>> &QuickEntrySearchEntries();
   QString JournalKeyOf(const QAction *action) const;
   TQVNSuche *Suche() const { return FSuche; }
@@ -300,6 +301,7 @@ private:
   bool FShownOnce = false; // a direct start ends before the window appears
   QHash<TButtonsCollItem *, bool> FVisibleBeforeRefusal;
   TQVNSuche *FSuche = nullptr;
+  bool FSearchVocabularyTold = false;
   // The quick entries change rarely and may be thousands: the search keeps them prepared.
   quint64 FSchnellEinstiegeStamp = 1;
   quint64 FSearchQuickEntriesStamp = 0;

@@ -6,8 +6,12 @@
 #include "components/qvnsearch.h"
 #include "framework/qvnguard.h"
 
+#include <QFile>
 #include <QHash>
 #include <QSet>
+
+// Outside any namespace: the resource's functions are global.
+static void InitVocabularyResource() { Q_INIT_RESOURCE(searchvocabulary); }
 
 namespace {
 // The task rows and the dialogs their double-click opens.
@@ -23,41 +27,35 @@ const QHash<QString, QString> &TaskKeys() {
   return keys;
 }
 
-// Other names a clerk uses for an entry: searched like its title, never shown
-// unless they were what matched ("auch: Lieferschein").
-const QHash<QString, QStringList> &SearchKeywords() {
-  static const QHash<QString, QStringList> keywords = {
-      {"acWE_ScanUeb", {"Lieferschein", "DesAdv", "Lieferavis", "Scan"}},
-      {"acWA_ArtikelBek", {"Warenannahme"}},
-      {"acWT_ArtikelBek", {"Etikett", "Preisauszeichnung", "Etiketten drucken"}},
-      {"acWT_HerstBek", {"Etikett", "Preisauszeichnung", "Etiketten drucken"}},
-      {"acWT_Uebersicht", {"Etikett", "Preisauszeichnung"}},
-      {"acWT_Liste", {"Etikett", "Preisauszeichnung"}},
-      {"acWA_Barcode", {"Etikett", "Strichcode"}},
-      {"acBelegUeberDokumentenNr", {"Dokumentennummer", "Belegnummer"}},
-      {"acDI_Bestellungen", {"Bestellung", "Auftrag", "Order"}},
-      {"acDiliste", {"Bestellvorschlag"}},
-      {"acWEListe", {"Lieferung", "Wareneingang löschen"}},
-      {"acAIInvZaehl", {"Inventur", "Zählliste"}},
-      {"acGutschriftsanforderung", {"Reklamation", "Retoure"}},
-      {"acBelastungsanzeige", {"Lastschrift", "Belastung"}},
-      {"acRechnungskontrolle", {"Eingangsrechnung", "Lieferantenrechnung"}},
-      {"acAIUebersicht", {"Bestand", "Lagerbestand"}},
-      {"acEVA", {"Auswertung", "Statistik"}},
-      {"acWaehrungen", {"Devisen", "Kurs"}},
-      {"acThemenimport", {"Maskeneinstellungen"}},
-      {"acFALC", {"Umlagerung"}},
-      {"acFAER", {"Umlagerung"}},
-  };
-  return keywords;
+// Other names a clerk uses for each entry, task and command, as compiled in:
+// searched like a title, never shown unless they were what matched
+// ("auch: Lieferschein"). Problems of the file are kept to be told.
+struct TVocabulary {
+  QHash<QString, QStringList> Names;
+  QStringList Problems;
+};
+const TVocabulary &Vocabulary() {
+  static const TVocabulary vocabulary = [] {
+    InitVocabularyResource();
+    TVocabulary v;
+    QFile file(QStringLiteral(":/search/searchvocabulary.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+      v.Problems << QStringLiteral("die Datei fehlt");
+    else
+      v.Names = TQVNSuchFilter::ParseVocabulary(QString::fromUtf8(file.readAll()), &v.Problems);
+    return v;
+  }();
+  return vocabulary;
 }
+
+const QString kTaskKey = QStringLiteral("Aufgabe-");
 } // namespace
 
 namespace {
 // An action's own text, where it names the entry otherwise than its caption
 // ("EVA" for "Erweiterte Vergleichs-Analyse"), and its keywords.
 QStringList KeywordsOf(const QAction *action, const QString &caption) {
-  QStringList keywords = SearchKeywords().value(action->objectName());
+  QStringList keywords = Vocabulary().Names.value(action->objectName());
   const QString text = QVNDisplayCaption(action->text());
   if (!text.isEmpty() && TQVNSuchFilter::Fold(text) != TQVNSuchFilter::Fold(caption))
     keywords.prepend(text);
@@ -86,6 +84,7 @@ QList<TQVNSuchEintrag> TfrmWexoentree::MenuSearchEntries() {
       e.Kind = QStringLiteral("Bereich ");
       e.Text = areaCaption;
       e.Shortcut = ShortCutToText(ActionShortCut(areaAction));
+      e.Keywords = KeywordsOf(areaAction, areaCaption);
       e.Order = a * 100;
       e.Run = [areaAction] { areaAction->trigger(); };
       entries << e;
@@ -133,6 +132,7 @@ QList<TQVNSuchEintrag> TfrmWexoentree::MenuSearchEntries() {
     e.Text = QStringLiteral("%1 (%2)").arg(row->Strings.at(0), row->Strings.at(1));
     e.Order = 1000 + r;
     e.Key = TaskKeys().value(row->Strings.at(3));
+    e.Keywords = Vocabulary().Names.value(kTaskKey + row->Strings.at(3));
     // As a double-click on its row does; the row is found by its code, as the
     // list may have been rebuilt while the search was open.
     e.Run = [this, code = row->Strings.at(3)] {
@@ -156,7 +156,7 @@ QList<TQVNSuchEintrag> TfrmWexoentree::MenuSearchEntries() {
     e.Area = settings;
     e.Order = order++;
     e.Key = JournalKeyOf(command);
-    e.Keywords = SearchKeywords().value(command->objectName());
+    e.Keywords = KeywordsOf(command, e.Text);
     e.Run = [command] { command->trigger(); };
     entries << e;
   }
@@ -200,11 +200,33 @@ const std::pair<QList<TQVNSuchEintrag>, QList<TQVNSuchFilter::TPrepared>> &TfrmW
   return FSearchQuickEntries;
 }
 
+// What is wrong with the vocabulary compiled in: a line it cannot read, a
+// name twice, a key naming no action and no task.
+QStringList TfrmWexoentree::SearchVocabularyProblems() const {
+  QStringList problems = Vocabulary().Problems;
+  for (auto it = Vocabulary().Names.constBegin(); it != Vocabulary().Names.constEnd(); ++it) {
+    const QString &key = it.key();
+    const bool known = key.startsWith(kTaskKey) ? TaskKeys().contains(key.mid(kTaskKey.size()))
+                                                : findChild<QAction *>(key) != nullptr;
+    if (!known)
+      problems << QStringLiteral("„%1“ ist weder eine Aktion noch eine Aufgabe").arg(key);
+  }
+  problems.sort();
+  return problems;
+}
+
 void TfrmWexoentree::acSuchenExecute() {
   QVNGuard(QStringLiteral("TfrmWexoentree.acSuchenExecute"), [&] {
+    // A fault in the vocabulary costs its names, never the search: said once.
+    if (!FSearchVocabularyTold) {
+      FSearchVocabularyTold = true;
+      if (const QStringList problems = SearchVocabularyProblems(); !problems.isEmpty())
+        QVNInfo()->WriteLog(QStringLiteral("TfrmWexoentree.Suche"),
+                            QStringLiteral("Wortschatz der Suche: ") + problems.join(QStringLiteral("; ")));
+    }
     // The menus, tasks and commands are few and made anew; the quick entries come prepared.
     QList<TQVNSuchEintrag> entries = MenuSearchEntries();
-    const QList<TQVNSuchFilter::TPrepared> prepared = TQVNSuchFilter::Prepare(entries) + QuickEntrySearchEntries().second;
+    QList<TQVNSuchFilter::TPrepared> prepared = TQVNSuchFilter::Prepare(entries) + QuickEntrySearchEntries().second;
     entries += QuickEntrySearchEntries().first;
     // This workstation's use: how often in 90 days, and the dialogs used last.
     QList<TWexoUsage> usage;
@@ -230,7 +252,7 @@ void TfrmWexoentree::acSuchenExecute() {
       e.Usage = counts.value(e.Key);
     if (!FSuche)
       FSuche = new TQVNSuche(this);
-    FSuche->SetEntries(entries, prepared, recent);
+    FSuche->SetEntries(std::move(entries), std::move(prepared), recent);
     FSuche->Open(this);
   });
 }

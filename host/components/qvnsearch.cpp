@@ -115,12 +115,17 @@ public:
     QFont bold = option.font;
     bold.setBold(true);
     const QFontMetrics fm(option.font), boldFm(bold);
-    const int keyWidth = entry->Shortcut.isEmpty() ? 0 : boldFm.horizontalAdvance(entry->Shortcut) + 16;
+    // A hidden entry says so in a column of its own beside the key, never cut with the title.
+    static const QString hiddenMark = QStringLiteral("ausgeblendet");
+    const int markWidth = entry->Hidden ? fm.horizontalAdvance(hiddenMark) + 16 : 0;
+    const int keyWidth = (entry->Shortcut.isEmpty() ? 0 : boldFm.horizontalAdvance(entry->Shortcut) + 16) + markWidth;
     const QString also = FModel->Also(index.row());
     const int alsoWidth = also.isEmpty() ? 0 : qMin(fm.horizontalAdvance(also) + 12, (r.width() - keyWidth) / 3);
     const QRect textRect = r.adjusted(0, 0, -keyWidth - alsoWidth, 0);
     // Elided by the bold letters' widths, so highlighting never pushes it past its room.
-    const QString full = FModel->Shown(index.row());
+    QString full = FModel->Shown(index.row());
+    if (entry->Hidden)
+      full.remove(QStringLiteral(" (ausgeblendet)"));
     const QString shown = boldFm.elidedText(full, Qt::ElideRight, textRect.width());
     QList<QTextLayout::FormatRange> formats;
     for (const auto &[start, length] : FModel->Highlights(index.row())) {
@@ -147,7 +152,11 @@ public:
       p->drawText(QRect(x, r.top(), r.right() - keyWidth - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
                   fm.elidedText(also, Qt::ElideRight, r.right() - keyWidth - x));
     }
-    if (keyWidth) {
+    if (markWidth) {
+      p->setPen(QColor(0x5A, 0x5A, 0x5A));
+      p->drawText(r.adjusted(0, 0, markWidth - keyWidth, 0), Qt::AlignRight | Qt::AlignVCenter, hiddenMark);
+    }
+    if (!entry->Shortcut.isEmpty()) {
       p->setFont(bold);
       p->setPen(QColor(0x5A, 0x5A, 0x5A));
       p->drawText(r, Qt::AlignRight | Qt::AlignVCenter, entry->Shortcut);
@@ -202,10 +211,10 @@ void TQVNSuche::SetEntries(const QList<TQVNSuchEintrag> &entries, const QStringL
   SetEntries(entries, TQVNSuchFilter::Prepare(entries), recentKeys);
 }
 
-void TQVNSuche::SetEntries(const QList<TQVNSuchEintrag> &entries, const QList<TQVNSuchFilter::TPrepared> &prepared,
+void TQVNSuche::SetEntries(QList<TQVNSuchEintrag> entries, QList<TQVNSuchFilter::TPrepared> prepared,
                            const QStringList &recentKeys) {
-  FEntries = entries;
-  FPrepared = prepared;
+  FEntries = std::move(entries);
+  FPrepared = std::move(prepared);
   FRecent = recentKeys;
   if (isVisible())
     Filter();

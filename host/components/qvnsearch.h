@@ -27,7 +27,7 @@ public:
   // The entries to search, and the keys of the dialogs used last (newest first).
   void SetEntries(const QList<TQVNSuchEintrag> &entries, const QStringList &recentKeys);
   // The same with the entries prepared already (kept by the caller while they stay).
-  void SetEntries(const QList<TQVNSuchEintrag> &entries, const QList<TQVNSuchFilter::TPrepared> &prepared,
+  void SetEntries(QList<TQVNSuchEintrag> entries, QList<TQVNSuchFilter::TPrepared> prepared,
                   const QStringList &recentKeys);
   // Shows the popup near the top of the given window, the search line empty.
   void Open(QWidget *over);

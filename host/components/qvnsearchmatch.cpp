@@ -87,7 +87,21 @@ struct TTyped {
 };
 
 // How one typed word is found in an entry, best first.
-enum TWordGrade { wWhole, wStart, wForm, wPart, wSlip, wMissing };
+enum TWordGrade { wWhole, wStart, wForm, wPart, wSlip, wSlipStart, wMissing };
+
+// Words that say how, not what: they prefix half the captions ("an" in
+// "anzeigen") and count only when nothing else was typed.
+bool IsLittleWord(const QString &folded) {
+  static const QSet<QString> little = {
+      QStringLiteral("an"),  QStringLiteral("am"),  QStringLiteral("auf"), QStringLiteral("aus"), QStringLiteral("bei"),
+      QStringLiteral("das"), QStringLiteral("dem"), QStringLiteral("den"), QStringLiteral("der"), QStringLiteral("die"),
+      QStringLiteral("ein"), QStringLiteral("eine"), QStringLiteral("einen"), QStringLiteral("eines"),
+      QStringLiteral("fuer"), QStringLiteral("im"), QStringLiteral("in"), QStringLiteral("ich"), QStringLiteral("mit"),
+      QStringLiteral("nach"), QStringLiteral("und"), QStringLiteral("von"), QStringLiteral("vom"), QStringLiteral("zu"),
+      QStringLiteral("zum"), QStringLiteral("zur"), QStringLiteral("ueber"), QStringLiteral("will"),
+      QStringLiteral("moechte"), QStringLiteral("bitte"), QStringLiteral("wie"), QStringLiteral("wo")};
+  return little.contains(folded);
+}
 
 // A compound's last part, maybe with an ending ("einkaufsrechnungen" ends
 // with "rechnung"); the stemmer cuts compounds elsewhere than their parts.
@@ -98,42 +112,48 @@ bool EndsWithPart(const QString &compound, const QString &part) {
   return at >= 3 && compound.size() - at - part.size() <= 3;
 }
 
-// The best way a typed word is found among an entry's names; which name it was.
-std::pair<TWordGrade, int> GradeWord(const TTyped &t, const TPrepared &p) {
-  TWordGrade best = wMissing;
-  int name = -1;
-  auto take = [&](TWordGrade g, qsizetype i) {
-    if (g < best) {
-      best = g;
-      name = int(i);
-    }
-  };
+// Every distinct word the search has prepared, with its stem: a word is
+// graded once per query, however many entries hold it.
+struct TLexicon {
+  QHash<QString, int> Ids;
+  QStringList Words;
+  QStringList Stems;
+};
+TLexicon &Lexicon() {
+  thread_local TLexicon lexicon;
+  return lexicon;
+}
+int Intern(const QString &word) {
+  TLexicon &l = Lexicon();
+  if (const auto known = l.Ids.constFind(word); known != l.Ids.constEnd())
+    return *known;
+  l.Words << word;
+  l.Stems << Stem(word);
+  return l.Ids[word] = int(l.Words.size() - 1);
+}
+
+// How a typed word is found in one word of an entry.
+TWordGrade GradeWord(const TTyped &t, const QString &word, const QString &stem) {
   const qsizetype n = t.Word.size();
-  for (qsizetype i = 0; i < p.Names.size() && best > wWhole; ++i) {
-    const QString &word = p.Names.at(i);
-    const QString &stem = p.Stems.at(i);
-    if (word == t.Word) {
-      take(wWhole, i);
-    } else if (word.startsWith(t.Word)) {
-      take(wStart, i);
-    } else if (stem == t.Stem) {
-      take(wForm, i);
-    } else if (best > wPart && n >= 4 &&
-               // a compound on either side whose part is the other word
-               (EndsWithPart(t.Word, word) || EndsWithPart(t.Word, stem) || EndsWithPart(word, t.Word) ||
-                EndsWithPart(word, t.Stem) || (n > word.size() + 2 && word.size() >= 5 && t.Word.startsWith(word)))) {
-      take(wPart, i);
-    } else if (best > wSlip && t.Slips > 0 && !word.isEmpty() && word.at(0) == t.Word.at(0) &&
-               word.size() >= n - t.Slips) {
-      // A slip in the word, or in the part of it typed so far.
-      for (qsizetype len = n - t.Slips; len <= n + t.Slips && len <= word.size(); ++len)
-        if (Slips(t.Word, QStringView(word).left(len), t.Slips) <= t.Slips) {
-          take(wSlip, i);
-          break;
-        }
-    }
-  }
-  return {best, name};
+  if (word == t.Word)
+    return wWhole;
+  if (word.startsWith(t.Word))
+    return wStart;
+  if (stem == t.Stem)
+    return wForm;
+  // A compound on either side whose part is the other word.
+  if (n >= 4 && (EndsWithPart(t.Word, word) || EndsWithPart(t.Word, stem) || EndsWithPart(word, t.Word) ||
+                 EndsWithPart(word, t.Stem) || (n > word.size() + 2 && word.size() >= 5 && t.Word.startsWith(word))))
+    return wPart;
+  if (t.Slips == 0 || word.isEmpty() || word.at(0) != t.Word.at(0) || word.size() < n - t.Slips)
+    return wMissing;
+  // A slip in the word, or in the part of it typed so far.
+  if (Slips(t.Word, word, t.Slips) <= t.Slips)
+    return wSlip;
+  for (qsizetype len = n - t.Slips; len <= n + t.Slips && len < word.size(); ++len)
+    if (Slips(t.Word, QStringView(word).left(len), t.Slips) <= t.Slips)
+      return wSlipStart;
+  return wMissing;
 }
 
 // The best grade of typed words against one list of words (a title's or a keyword's).
@@ -223,10 +243,10 @@ QList<TPrepared> Prepare(const QList<TQVNSuchEintrag> &entries) {
       offset += w.size();
     }
     auto addName = [&p](const QString &word, int keyword) {
-      if (p.Names.contains(word))
+      const int id = Intern(word);
+      if (p.Names.contains(id))
         return;
-      p.Names << word;
-      p.Stems << Stem(word);
+      p.Names << id;
       p.NameKeyword << keyword;
     };
     for (const QString &w : p.Words)
@@ -267,6 +287,8 @@ QList<THit> Match(const QString &typed, const QList<TQVNSuchEintrag> &entries, c
   // A pasted paragraph is not a query: its first words are.
   if (wanted.size() > 12)
     wanted = wanted.mid(0, 12);
+  if (!std::all_of(wanted.begin(), wanted.end(), IsLittleWord))
+    wanted.removeIf(IsLittleWord);
   if (wanted.isEmpty())
     return {};
   const QString wantedTitle = wanted.join(QLatin1Char(' '));
@@ -275,6 +297,13 @@ QList<THit> Match(const QString &typed, const QList<TQVNSuchEintrag> &entries, c
   QList<TTyped> words;
   for (const QString &w : wanted)
     words.append({w, Stem(w), w.size() >= 9 ? 2 : w.size() >= 4 ? 1 : 0});
+  int longestWanted = 0;
+  for (const QString &w : wanted)
+    longestWanted = qMax(longestWanted, int(w.size()));
+  const TLexicon &lexicon = Lexicon();
+  std::vector<std::vector<qint8>> graded(words.size(), std::vector<qint8>(lexicon.Words.size(), -1));
+  std::vector<TWordGrade> bestGrade(words.size());
+  std::vector<int> bestNames(words.size());
   QList<THit> hits;
   for (qsizetype i = 0; i < entries.size(); ++i) {
     const TPrepared &p = prepared.at(i);
@@ -282,41 +311,71 @@ QList<THit> Match(const QString &typed, const QList<TQVNSuchEintrag> &entries, c
     hit.Index = int(i);
     if (!code.isEmpty() && p.Codes.contains(code)) {
       hit.Grade = gCode;
-      hit.Keyword = p.NameKeyword.value(p.Names.indexOf(code), -1);
+      hit.Keyword = p.NameKeyword.value(p.Names.indexOf(Lexicon().Ids.value(code, -1)), -1);
       hits << hit;
       continue;
     }
-    hit.Grade = GradeWords(p.Title, p.Words, wanted, wantedTitle);
-    for (qsizetype k = 0; k < p.KeywordWords.size() && hit.Grade > gExact; ++k) {
-      const QStringList &kw = p.KeywordWords.at(k);
-      // Another name is a hint, not a title: at best as good as its words beginning side by side.
-      const TGrade viaKeyword = qMax(gAdjacent, GradeWords(kw.join(QLatin1Char(' ')), kw, wanted, wantedTitle));
-      if (viaKeyword < hit.Grade) {
-        hit.Grade = viaKeyword;
-        hit.Keyword = int(k);
+    // Word by word, each typed word's best among the entry's words and other names.
+    bool allBegin = true;
+    for (qsizetype w = 0; w < words.size(); ++w) {
+      TWordGrade best = wMissing;
+      int bestName = -1;
+      std::vector<qint8> &known = graded[w];
+      for (qsizetype k = 0; k < p.Names.size() && best > wWhole; ++k) {
+        const int id = p.Names.at(k);
+        if (known[id] < 0)
+          known[id] = qint8(GradeWord(words.at(w), lexicon.Words.at(id), lexicon.Stems.at(id)));
+        if (known[id] < best) {
+          best = TWordGrade(known[id]);
+          bestName = int(k);
+        }
+      }
+      bestGrade[w] = best;
+      bestNames[w] = bestName;
+      allBegin = allBegin && best <= wStart;
+    }
+    // Only where every typed word begins a word can the title or another name hold them all.
+    if (allBegin) {
+      hit.Grade = GradeWords(p.Title, p.Words, wanted, wantedTitle);
+      for (qsizetype k = 0; k < p.KeywordWords.size() && hit.Grade > gNameExact; ++k) {
+        const QStringList &kw = p.KeywordWords.at(k);
+        // Another name is a hint, not a title: below every word of a title.
+        const TGrade g = GradeWords(kw.join(QLatin1Char(' ')), kw, wanted, wantedTitle);
+        const TGrade viaKeyword = g == gNone ? gNone : g == gExact ? gNameExact : gNameStart;
+        if (viaKeyword < hit.Grade) {
+          hit.Grade = viaKeyword;
+          hit.Keyword = int(k);
+        }
       }
     }
-    if (hit.Grade == gNone) {
-      // Word by word: how many typed words are found, how long the longest,
-      // how well; by the entry's own words or only by its other names.
-      int found = 0, longest = 0, sum = 0, keyword = -1;
-      bool ownWord = false;
-      for (const TTyped &t : words) {
-        const auto [grade, name] = GradeWord(t, p);
-        if (grade == wMissing)
+    if (hit.Grade != gNone) {
+      hit.Found = int(words.size()) * 100 + longestWanted;
+      // "gutschrift": the word itself before words it begins ("Gutschriftsanforderung").
+      hit.Score = int(std::count_if(wanted.begin(), wanted.end(), [&](const QString &w) { return p.Words.contains(w); }));
+    } else {
+      // How many typed words are found, how long the longest, how well; by
+      // the entry's own words or only by its other names.
+      int found = 0, longest = 0, sum = 0, worst = wWhole, keyword = -1, viaNames = 0;
+      for (qsizetype w = 0; w < words.size(); ++w) {
+        if (bestGrade[w] == wMissing)
           continue;
         ++found;
-        longest = qMax(longest, int(t.Word.size()));
-        sum += grade;
-        if (p.NameKeyword.at(name) < 0)
-          ownWord = true;
-        else if (keyword < 0)
-          keyword = p.NameKeyword.at(name);
+        longest = qMax(longest, int(words.at(w).Word.size()));
+        sum += bestGrade[w];
+        worst = qMax(worst, int(bestGrade[w]));
+        if (const int k = p.NameKeyword.at(bestNames[w]); k >= 0) {
+          ++viaNames;
+          if (keyword < 0)
+            keyword = k;
+        }
       }
       if (found > 0) {
         hit.Grade = found == words.size() ? gWordForms : gPartial;
-        hit.Score = found * 10000 + longest * 100 - sum;
-        hit.Keyword = ownWord ? -1 : keyword;
+        hit.Found = found * 100 + longest;
+        hit.Class = qMax(1, worst - wForm + 2);
+        // The entry's own words before its other names.
+        hit.Score = longest * 100 - sum * 2 - viaNames;
+        hit.Keyword = viaNames == found ? keyword : -1;
       }
     }
     if (hit.Grade == gNone && wanted.size() == 1 && wantedLetters.size() >= 2 && p.Initials.size() >= 2 &&
@@ -330,12 +389,19 @@ QList<THit> Match(const QString &typed, const QList<TQVNSuchEintrag> &entries, c
     if (hit.Grade != gNone)
       hits << hit;
   }
-  // Codes; every word found; some found; letters only.
+  // Codes; every word found; most words found; letters only.
   auto tier = [](TGrade g) { return g == gCode ? 0 : g <= gWordForms ? 1 : g == gPartial ? 2 : 3; };
+  for (THit &h : hits)
+    if (h.Grade >= gNameExact && h.Grade <= gNameStart)
+      h.Class = 1;
   std::stable_sort(hits.begin(), hits.end(), [&](const THit &a, const THit &b) {
     const TQVNSuchEintrag &x = entries.at(a.Index), &y = entries.at(b.Index);
     if (tier(a.Grade) != tier(b.Grade))
       return tier(a.Grade) < tier(b.Grade);
+    if (a.Found != b.Found)
+      return a.Found > b.Found;
+    if (a.Class != b.Class)
+      return a.Class < b.Class;
     if (x.Hidden != y.Hidden)
       return !x.Hidden;
     if (a.Grade != b.Grade)

@@ -37,6 +37,8 @@ enum TGrade {
   gTitleStart, // the title starts with it
   gAdjacent,   // every typed word begins a word, adjacent and in order
   gWordStarts, // every typed word begins a word, in any order
+  gNameExact,  // the typed text is one of its other names
+  gNameStart,  // every typed word begins a word of one of its other names
   gWordForms,  // every typed word found, some as another form, a part of a compound or with a slip
   gPartial,    // some typed words found: the more and the longer, the better
   gInitials,   // no word found; the first letters of the title's words ("lod", "eva")
@@ -52,8 +54,7 @@ struct TPrepared {
   QString Letters;         // those words run together
   QList<qsizetype> Starts; // where in Letters each word begins
   QList<QStringList> KeywordWords;
-  QStringList Names;       // every word above and of the other names, once each
-  QStringList Stems;       // their stems, in the same order
+  QList<int> Names;        // every word above and of the other names, once each (as known to the search)
   QList<int> NameKeyword;  // the other name each comes from, -1 for its own words
   QStringList Codes;       // its other names of two to four letters, folded
   QString Shown;           // the row's text as shown; twins get a number
@@ -63,13 +64,17 @@ QList<TPrepared> Prepare(const QList<TQVNSuchEintrag> &entries);
 struct THit {
   int Index = -1;
   TGrade Grade = gNone;
+  int Class = 0;    // how the words were found: by their start, as another form, a part, with a slip
+  int Found = 0;    // how many typed words were found (hundreds), the longest of them (ones)
   int Score = 0;    // within a grade: higher is better
   int Keyword = -1; // the other name it was found by, or -1
 };
 // The entries matching the typed text, best first: codes; then entries
-// with every typed word found; then those with some; then letters only. In
-// each of these, what the user did not hide before what they did; then by
-// grade, how well the words matched, use in the last 90 days, menu order.
+// with every typed word found; then those with most found; then letters
+// only. In each of these, by how the words were found (their start, another
+// name, another form, a part, a slip), and at each of those what the user
+// did not hide before what they did; then by grade, use in the last 90
+// days, menu order. Little words ("an", "mit") count only beside others.
 QList<THit> Match(const QString &typed, const QList<TQVNSuchEintrag> &entries, const QList<TPrepared> &prepared);
 QList<int> Rank(const QString &typed, const QList<TQVNSuchEintrag> &entries, const QList<TPrepared> &prepared);
 QList<int> Rank(const QString &typed, const QList<TQVNSuchEintrag> &entries);
