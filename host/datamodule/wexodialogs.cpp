@@ -256,8 +256,13 @@ void ErrorDialog(const QString &title, const QString &text) {
 
 namespace {
 // File dialogs open in the user's documents, then where the user went last.
+// Without a documents folder: the home folder, never the program's working
+// folder (read-only once installed).
 QString &LastFolder() {
-  static QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  static QString folder = [] {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+  }();
   return folder;
 }
 } // namespace
